@@ -1,0 +1,3 @@
+#include "apps/run_deliverable.h"
+
+int main() { return RunDeliverable(kProfileWin600Sys); }

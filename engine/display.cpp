@@ -1,0 +1,5 @@
+#include "engine/display.h"
+
+int DisplayDeviceExists() { return 0; }
+void FlipToGDISurface() {}
+void ReleaseDisplay() {}

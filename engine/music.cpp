@@ -1,0 +1,11 @@
+#include "engine/music.h"
+
+int g_MidiPlaying = 0;
+int g_MidiLoop = 0;
+
+void StopMidi() {}
+void OnMusicNotify() {}
+int SendMciString(const std::string&, std::string* reply, int) {
+    if (reply) reply->clear();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "engine/profile.h"
+
+DisplayProfile g_Profile = kProfileWin600;

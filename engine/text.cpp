@@ -1,0 +1,3 @@
+#include "engine/text.h"
+
+void FreeFontBuffer() {}

@@ -1,0 +1,4 @@
+// GDI text and number formatting. (Stand-in until the text lands.)
+#pragma once
+
+void FreeFontBuffer();

@@ -1,0 +1,179 @@
+#include "platform/messages.h"
+
+#include <SDL.h>
+
+#include <deque>
+
+#include "platform/instance.h"
+#include "platform/system.h"
+
+namespace platform {
+namespace {
+
+std::deque<Message> g_queue;
+WindowProc g_proc = nullptr;
+unsigned char g_keyDown[256] = {};
+
+bool IsSystemKeyDown(int vk, Uint16 mod) { return (mod & KMOD_ALT) != 0 || vk == VK_MENU || vk == VK_F10; }
+
+void TranslateEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = VirtualKeyFromSdl(e.key.keysym.sym);
+            if (vk == 0) return;
+            bool down = e.type == SDL_KEYDOWN;
+            bool sys = IsSystemKeyDown(vk, e.key.keysym.mod);
+            // lParam: repeat count 1; bit 30 set for an auto-repeat, bit 31 for a release.
+            LPARAM lp = 1;
+            if (down && e.key.repeat) lp |= LPARAM(1) << 30;
+            if (!down) lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+            unsigned msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+            PostMsg(msg, static_cast<WPARAM>(vk), lp);
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MOVED:
+                    PostMsg(WM_MOVE, 0, MakeLParam(e.window.data1, e.window.data2));
+                    return;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    PostMsg(WM_ACTIVATEAPP, 1, 0);
+                    return;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    PostMsg(WM_ACTIVATEAPP, 0, 0);
+                    return;
+                case SDL_WINDOWEVENT_CLOSE:
+                    PostMsg(WM_CLOSE, 0, 0);
+                    return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    PostMsg(WM_PAINT, 0, 0);
+                    return;
+                case SDL_WINDOWEVENT_ENTER:
+                    PostMsg(WM_SETCURSOR, 0, 0);
+                    return;
+                default:
+                    return;
+            }
+        case SDL_MOUSEMOTION:
+            PostMsg(WM_MOUSEMOVE, 0, MakeLParam(e.motion.x, e.motion.y));
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            bool left = e.button.button == SDL_BUTTON_LEFT;
+            bool right = e.button.button == SDL_BUTTON_RIGHT;
+            if (!left && !right) return;
+            LPARAM lp = MakeLParam(e.button.x, e.button.y);
+            if (e.type == SDL_MOUSEBUTTONUP) {
+                PostMsg(left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, lp);
+                return;
+            }
+            // The second press of a double-click arrives as the double-click message.
+            bool dbl = e.button.clicks >= 2 && e.button.clicks % 2 == 0;
+            unsigned msg = left ? (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
+                                : (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN);
+            PostMsg(msg, 0, lp);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void PumpEvents() {
+    PollInstanceRequests();
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) TranslateEvent(e);
+}
+
+}  // namespace
+
+void SetWindowProc(WindowProc proc) { g_proc = proc; }
+
+void PostMsg(unsigned message, WPARAM wParam, LPARAM lParam) {
+    g_queue.push_back(Message{message, wParam, lParam});
+}
+
+void PostQuitMsg(int exitCode) { PostMsg(WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
+
+LRESULT SendMsg(unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (!g_proc) return 0;
+    return g_proc(message, wParam, lParam);
+}
+
+bool PeekMsg(Message* out) {
+    if (g_queue.empty()) PumpEvents();
+    if (g_queue.empty()) return false;
+    *out = g_queue.front();
+    g_queue.pop_front();
+    if (out->wParam < 256) {
+        switch (out->message) {
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                g_keyDown[out->wParam] = 1;
+                break;
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+                g_keyDown[out->wParam] = 0;
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+void WaitMsg() {
+    if (IsHeadless() || !g_queue.empty()) return;
+    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_WaitEventTimeout(nullptr, 50);
+}
+
+LRESULT DispatchMsg(const Message& msg) { return SendMsg(msg.message, msg.wParam, msg.lParam); }
+
+void ClearMessages() { g_queue.clear(); }
+
+int PendingMessageCount() { return static_cast<int>(g_queue.size()); }
+
+short GetKeyState(int vk) {
+    if (vk < 0 || vk > 255) return 0;
+    return g_keyDown[vk] ? static_cast<short>(0xFF80) : 0;
+}
+
+void ResetKeyStates() {
+    for (auto& k : g_keyDown) k = 0;
+}
+
+int VirtualKeyFromSdl(int key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return VK_CONTROL;
+        case SDLK_LALT:
+        case SDLK_RALT: return VK_MENU;
+        case SDLK_PAUSE: return VK_PAUSE;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_END: return VK_END;
+        case SDLK_INSERT: return VK_INSERT;
+        case SDLK_DELETE: return VK_DELETE;
+        default: return 0;
+    }
+}
+
+}  // namespace platform

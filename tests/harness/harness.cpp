@@ -1,0 +1,78 @@
+#include "tests/harness/harness.h"
+
+#include "engine/timing.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/system.h"
+
+namespace harness {
+namespace {
+int g_frameIndex = 0;
+}
+
+void SetUpHeadless(const DisplayProfile& profile, unsigned startMs) {
+    platform::UseVirtualClock(true);
+    platform::SetVirtualCounterFrequency(10000000);
+    platform::SetVirtualCounter(static_cast<std::int64_t>(startMs) * 10000);
+    platform::SetVirtualMs(startMs);
+    platform::InitSystem(true);
+    platform::SetProgramDir(DataDir());
+    g_Profile = profile;
+    // The static initialisation ran on the real clock; run it again on the virtual one.
+    StaticInitTiming();
+    g_frameIndex = 0;
+}
+
+int StartHeadless(const DisplayProfile& profile) {
+    SetUpHeadless(profile);
+    return StartProgram(10);
+}
+
+bool StepFrame(int maxPasses) {
+    // 60 frames per second on a millisecond clock: 16 or 17 ms, 1000 ms every 60 frames.
+    unsigned before = static_cast<unsigned>(g_frameIndex * 1000 / 60);
+    ++g_frameIndex;
+    unsigned after = static_cast<unsigned>(g_frameIndex * 1000 / 60);
+    platform::AdvanceVirtualMs(after - before);
+    for (int i = 0; i < maxPasses; ++i) {
+        LoopPass p = RunLoopPass();
+        if (p == kPassFrame) return true;
+        if (p == kPassQuit) return false;
+        if (p == kPassIdle && platform::PendingMessageCount() == 0) {
+            // Not due yet (the clock moved less than an interval): move on by a millisecond.
+            platform::AdvanceVirtualMs(1);
+        }
+    }
+    return false;
+}
+
+bool DrainMessages(int maxPasses) {
+    for (int i = 0; i < maxPasses && platform::PendingMessageCount() > 0; ++i) {
+        if (RunLoopPass() == kPassQuit) return false;
+    }
+    return true;
+}
+
+void PostKeyDown(int vk, bool repeat) {
+    platform::LPARAM lp = 1;
+    if (repeat) lp |= platform::LPARAM(1) << 30;
+    platform::PostMsg(platform::WM_KEYDOWN, static_cast<platform::WPARAM>(vk), lp);
+}
+
+void PostKeyUp(int vk) {
+    platform::PostMsg(platform::WM_KEYUP, static_cast<platform::WPARAM>(vk),
+                      1 | (platform::LPARAM(3) << 30));
+}
+
+bool RunUntilQuit(int maxPasses) {
+    for (int i = 0; i < maxPasses; ++i) {
+        if (RunLoopPass() == kPassQuit) return true;
+        platform::AdvanceVirtualMs(1);
+    }
+    return false;
+}
+
+std::filesystem::path DataDir() { return std::filesystem::path(GAME_BIN_DIR); }
+
+}  // namespace harness

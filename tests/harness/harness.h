@@ -1,0 +1,29 @@
+// Headless harness: the program started in-process with the dummy video driver, the recording
+// message box and the virtual clock; frames stepped one by one.
+#pragma once
+#include <filesystem>
+
+#include "engine/app.h"
+#include "engine/profile.h"
+
+namespace harness {
+
+// Virtual clock (10 MHz counter, ms clock at `startMs`), headless platform, the given profile.
+// Does not start the program.
+void SetUpHeadless(const DisplayProfile& profile, unsigned startMs = 1000);
+// SetUpHeadless, then everything WinMain does before its loop. Returns StartProgram's result.
+int StartHeadless(const DisplayProfile& profile = kProfileWin600);
+// Advances the virtual clock by one 60th of a second (16 or 17 ms) and runs loop passes until a
+// frame has run; false when none ran within `maxPasses` (or the loop ended).
+bool StepFrame(int maxPasses = 1000);
+// Runs loop passes until no message waits; false when WM_QUIT was taken.
+bool DrainMessages(int maxPasses = 1000);
+// Posts a key-down (or key-up) message as the keyboard would.
+void PostKeyDown(int vk, bool repeat = false);
+void PostKeyUp(int vk);
+// Runs loop passes until WM_QUIT; true when it came within maxPasses.
+bool RunUntilQuit(int maxPasses = 10000);
+// The folder with the generated data beside the built executables.
+std::filesystem::path DataDir();
+
+}  // namespace harness

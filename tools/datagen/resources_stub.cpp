@@ -1,0 +1,2 @@
+#include "platform/resources.h"
+void RegisterGameResources() {}
