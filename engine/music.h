@@ -5,6 +5,7 @@
 extern int g_MidiPlaying;
 extern int g_MidiLoop;
 
+void InitMidiState();
 void StopMidi();
 void OnMusicNotify();
 // Sends one command string to the sequencer; the reply (at most replyLength - 1 characters).

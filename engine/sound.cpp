@@ -1,3 +1,5 @@
 #include "engine/sound.h"
 
+int InitDirectSound() { return 0; }
+void ResetSoundTable() {}
 void ReleaseSounds() {}

@@ -1,3 +1,4 @@
 #include "engine/text.h"
 
+int InitFontList() { return 1; }
 void FreeFontBuffer() {}

@@ -1,0 +1,17 @@
+// CPU surfaces in the display's pixel format (RGB565 on a 16-bit display, XRGB8888 otherwise).
+// Everything that draws reads and writes these pixels; nothing outside a surface is ever touched.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 32;  // 16 (RGB565) or 32 (XRGB8888)
+    int pitch = 0;          // bytes per row
+    std::vector<std::uint8_t> pixels;
+};
+
+}  // namespace platform
