@@ -1,0 +1,221 @@
+// The application frame: the loop's passes, the first-frame flag, activation, the window
+// procedure's rows and the two ways to shut down.
+#include <gtest/gtest.h>
+
+#include "engine/app.h"
+#include "engine/input.h"
+#include "engine/timing.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "tests/harness/harness.h"
+
+using namespace platform;
+
+namespace {
+
+// Runs idle passes without moving the clock: no frame is due.
+void RunIdlePassesWithoutFrame(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_EQ(RunLoopPass(), kPassIdle);
+}
+
+class Frame : public ::testing::Test {
+protected:
+    void StartIn(const DisplayProfile& p) { ASSERT_EQ(harness::StartHeadless(p), 1); }
+};
+
+TEST_F(Frame, FirstFrameFlagSurvivesPassesWithoutAFrame) {
+    StartIn(kProfileWin600);
+    ASSERT_EQ(g_GameState, 1);
+    harness::DrainMessages();
+    // The title's first frame sees the flag, however many passes come before it.
+    RunIdlePassesWithoutFrame(5);
+    EXPECT_EQ(g_StateEntered, 1);
+    ASSERT_TRUE(harness::StepFrame());
+    RunIdlePassesWithoutFrame(3);
+    EXPECT_EQ(g_StateEntered, 0);
+
+    // A state change made by a message handler between frames.
+    g_GameState = 4;
+    g_PreviousState = 0;
+    RunIdlePassesWithoutFrame(4);
+    EXPECT_EQ(g_StateEntered, 1);
+    EXPECT_EQ(g_PreviousState, 4);
+    ASSERT_TRUE(harness::StepFrame());  // the ending's first frame ran with the flag up
+    EXPECT_EQ(g_StateEntered, 0);
+}
+
+TEST_F(Frame, StatesZeroAndFiveRunNothing) {
+    StartIn(kProfileWin600);
+    harness::DrainMessages();
+    for (int state : {0, 5}) {
+        g_GameState = state;
+        g_PreviousState = state;
+        platform::AdvanceVirtualMs(100);
+        EXPECT_EQ(RunLoopPass(), kPassIdle) << state;
+    }
+}
+
+TEST_F(Frame, FullscreenInactiveWaitsAndWindowedKeepsRunning) {
+    StartIn(kProfileFs800);
+    harness::DrainMessages();
+    EXPECT_EQ(g_AppActive, 1);  // showing the window activated the application
+    SendMsg(WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(g_AppActive, 0);
+    platform::AdvanceVirtualMs(100);
+    EXPECT_EQ(RunLoopPass(), kPassWaited);
+    EXPECT_EQ(RunLoopPass(), kPassWaited);
+
+    // Re-activation restarts the frame clock: the next frame does not span the pause.
+    platform::AdvanceVirtualMs(5000);
+    PostMsg(WM_ACTIVATEAPP, 1, 0);
+    EXPECT_EQ(RunLoopPass(), kPassMessage);
+    EXPECT_EQ(g_FrameSeconds, 0.0f);
+    ASSERT_TRUE(harness::StepFrame());
+    EXPECT_LT(g_FrameSeconds, 0.05f);
+}
+
+TEST_F(Frame, WindowedKeepsRunningWhileInactive) {
+    StartIn(kProfileWin480);
+    harness::DrainMessages();
+    SendMsg(WM_ACTIVATEAPP, 0, 0);
+    EXPECT_TRUE(harness::StepFrame());
+}
+
+TEST_F(Frame, EscQuitsOncePostingCloseAndTheLoopEnds) {
+    StartIn(kProfileWin600);
+    harness::DrainMessages();
+    harness::PostKeyDown(VK_ESCAPE);
+    EXPECT_EQ(RunLoopPass(), kPassMessage);  // Esc: RequestQuit posts WM_CLOSE
+    EXPECT_EQ(g_QuitDone, 1);
+    EXPECT_EQ(g_CloseState, 2);
+    EXPECT_EQ(g_InstanceMutex, 0);
+    EXPECT_EQ(g_WaitTable.armed[1], 1);
+    Message m;
+    ASSERT_TRUE(PeekMsg(&m));
+    EXPECT_EQ(m.message, WM_CLOSE);
+    DispatchMsg(m);  // destroys the window only
+    EXPECT_FALSE(HasMainWindow());
+    EXPECT_EQ(g_CloseState, 2);
+    ASSERT_TRUE(PeekMsg(&m));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_FALSE(PeekMsg(&m));
+}
+
+TEST_F(Frame, CloseBoxQuitsInsideWmCloseWithoutPostingAnother) {
+    StartIn(kProfileWin600);
+    harness::DrainMessages();
+    PostMsg(WM_CLOSE, 0, 0);
+    EXPECT_EQ(RunLoopPass(), kPassMessage);
+    EXPECT_EQ(g_QuitDone, 1);
+    EXPECT_EQ(g_CloseState, 2);
+    Message m;
+    ASSERT_TRUE(PeekMsg(&m));
+    EXPECT_EQ(m.message, WM_QUIT);  // no second WM_CLOSE
+    EXPECT_FALSE(PeekMsg(&m));
+    // A later Esc finds RequestQuit done: nothing more is posted.
+    EXPECT_EQ(RequestQuit(), 1);
+    EXPECT_EQ(PendingMessageCount(), 0);
+}
+
+TEST_F(Frame, NoStateRoutineRunsAfterShutdown) {
+    StartIn(kProfileWin600);
+    harness::DrainMessages();
+    RequestQuit();
+    ClearMessages();
+    platform::AdvanceVirtualMs(100);
+    EXPECT_EQ(RunLoopPass(), kPassIdle);
+}
+
+TEST_F(Frame, WinMainReturnsZeroAfterEsc) {
+    harness::SetUpHeadless(kProfileWin480);
+    harness::PostKeyDown(VK_ESCAPE);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "ignored --options", 10), 0);
+    EXPECT_FALSE(HasMainWindow());
+}
+
+TEST_F(Frame, MoveSignExtendsEachWord) {
+    StartIn(kProfileWin600);
+    struct Case {
+        unsigned lo, hi;
+        int x, y;
+    } cases[] = {{100, 200, 100, 200}, {0x8000, 0x7FFF, -32768, 32767}, {0xFFFF, 0xFFF6, -1, -10}};
+    for (const Case& c : cases) {
+        SendMsg(WM_MOVE, 0, static_cast<LPARAM>((c.hi << 16) | c.lo));
+        EXPECT_EQ(g_ClientX, c.x);
+        EXPECT_EQ(g_ClientY, c.y);
+        EXPECT_EQ(g_ClientRect.right, c.x + 360);
+        EXPECT_EQ(g_ClientRect.bottom, c.y + 600);
+    }
+}
+
+TEST_F(Frame, MouseRowsAndDoubleClicks) {
+    StartIn(kProfileWin600);
+    SendMsg(WM_MOUSEMOVE, 0, MakeLParam(123, 456));
+    EXPECT_EQ(g_MouseX, 123);
+    EXPECT_EQ(g_MouseY, 456);
+    SendMsg(WM_LBUTTONDOWN, 0, 0);
+    SendMsg(WM_RBUTTONDOWN, 0, 0);
+    EXPECT_EQ(g_LeftButtonDown, 1);
+    EXPECT_EQ(g_RightButtonDown, 1);
+    SendMsg(WM_LBUTTONUP, 0, 0);
+    SendMsg(WM_RBUTTONUP, 0, 0);
+    // The second press of a double-click is the double-click message: the flags stay 0.
+    EXPECT_EQ(SendMsg(WM_LBUTTONDBLCLK, 0, 0), 0);
+    EXPECT_EQ(SendMsg(WM_RBUTTONDBLCLK, 0, 0), 0);
+    EXPECT_EQ(g_LeftButtonDown, 0);
+    EXPECT_EQ(g_RightButtonDown, 0);
+}
+
+TEST_F(Frame, SystemKeysBySystemKeyMode) {
+    StartIn(kProfileWin600);
+    harness::DrainMessages();
+    ASSERT_EQ(g_SystemKeyMode, 0);  // set by the display set-up's wait-table reset
+    struct Case {
+        int mode;
+        int vk;
+        int seen;
+    } cases[] = {{0, 'Q', 0}, {0, VK_MENU, 0}, {0, VK_F10, 0}, {2, VK_MENU, 0}, {2, 'Q', 'Q'}, {1, VK_MENU, VK_MENU}};
+    for (const Case& c : cases) {
+        SetSystemKeyMode(c.mode);
+        g_CurrentKey = 0;
+        SendMsg(WM_SYSKEYDOWN, static_cast<WPARAM>(c.vk), 0);
+        EXPECT_EQ(g_CurrentKey, c.seen) << "mode " << c.mode << " key " << c.vk;
+    }
+}
+
+TEST_F(Frame, KeyUpClearsOnlyTheSameKeyAndScreenSaverIsRefused) {
+    StartIn(kProfileWin600);
+    SendMsg(WM_KEYDOWN, 'K', 0);
+    EXPECT_EQ(g_CurrentKey, 'K');
+    SendMsg(WM_KEYUP, 'M', 0);
+    EXPECT_EQ(g_CurrentKey, 'K');
+    SendMsg(WM_KEYUP, 'K', 0);
+    EXPECT_EQ(g_CurrentKey, 0);
+    EXPECT_EQ(SendMsg(WM_SYSCOMMAND, SC_SCREENSAVE | 0x3, 0), 0);
+}
+
+TEST_F(Frame, WindowedCursorHidesOverTheClientAreaOnly) {
+    StartIn(kProfileWin480);
+    harness::DrainMessages();
+    SendMsg(WM_MOVE, 0, MakeLParam(300, 100));
+    SetHeadlessCursorPos(300, 100);
+    RunLoopPass();
+    EXPECT_EQ(g_CursorShown, 0);
+    SetHeadlessCursorPos(660, 100);  // one past the right edge
+    RunLoopPass();
+    EXPECT_EQ(g_CursorShown, 1);
+    SetHeadlessCursorPos(659, 579);
+    RunLoopPass();
+    EXPECT_EQ(g_CursorShown, 0);
+    SendMsg(WM_ACTIVATEAPP, 0, 0);  // deactivation shows it again
+    EXPECT_EQ(g_CursorShown, 1);
+}
+
+TEST_F(Frame, FullscreenAnswersSetCursorWithNoCursor) {
+    StartIn(kProfileFs640);
+    EXPECT_EQ(SendMsg(WM_SETCURSOR, 0, 0), 1);
+    EXPECT_EQ(g_CursorShown, 1);  // the fullscreen loop does not track the cursor
+}
+
+}  // namespace
