@@ -1,2 +1,0 @@
-#include "platform/resources.h"
-void RegisterGameResources() {}
