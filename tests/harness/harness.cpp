@@ -1,5 +1,9 @@
 #include "tests/harness/harness.h"
 
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
 #include "engine/timing.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -9,9 +13,27 @@
 namespace harness {
 namespace {
 int g_frameIndex = 0;
+std::string g_runtimeDir;
+
+void RemoveRuntimeDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_runtimeDir, ec);
 }
 
+// Test processes run side by side: each gets a runtime folder of its own, so their
+// single-instance locks never meet.
+void UsePrivateRuntimeDir() {
+    if (!g_runtimeDir.empty()) return;
+    char tmpl[] = "/tmp/shooter-test-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    g_runtimeDir = tmpl;
+    setenv("XDG_RUNTIME_DIR", tmpl, 1);
+    std::atexit(RemoveRuntimeDir);
+}
+}  // namespace
+
 void SetUpHeadless(const DisplayProfile& profile, unsigned startMs) {
+    UsePrivateRuntimeDir();
     platform::UseVirtualClock(true);
     platform::SetVirtualCounterFrequency(10000000);
     platform::SetVirtualCounter(static_cast<std::int64_t>(startMs) * 10000);

@@ -73,7 +73,8 @@ TEST(SingleInstanceChild, WinMainEndsAtOnce) {
     if (!getenv("XDG_RUNTIME_DIR") || std::string(getenv("XDG_RUNTIME_DIR")).find("shooter-instance-") ==
                                           std::string::npos)
         GTEST_SKIP() << "child of SingleInstance only";
-    harness::SetUpHeadless(kProfileWin480);
+    // The refusal comes before anything else is set up; should it not come, don't hang.
+    alarm(20);
     EXPECT_EQ(WinMain(nullptr, nullptr, "", 10), 0);
     EXPECT_FALSE(platform::HasMainWindow());
     EXPECT_EQ(g_InstanceMutex, 0);
