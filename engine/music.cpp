@@ -1,5 +1,8 @@
 #include "engine/music.h"
 
+#include "platform/mci.h"
+#include "platform/paths.h"
+
 int g_MidiPlaying = 0;
 int g_MidiLoop = 0;
 
@@ -7,9 +10,37 @@ void InitMidiState() {
     g_MidiPlaying = 0;
     g_MidiLoop = 1;
 }
-void StopMidi() {}
-void OnMusicNotify() {}
-int SendMciString(const std::string&, std::string* reply, int) {
-    if (reply) reply->clear();
-    return 0;
+
+int SendMciString(const std::string& command, std::string* reply, int replyLength) {
+    return platform::MciSendString(command, reply, replyLength > 0 ? static_cast<std::size_t>(replyLength) : 0);
+}
+
+void PlayMidi(const std::string& file, int loop) {
+    // Built as a string: a long program folder fits, and the sequencer takes the file name
+    // between the first and the last quote, so a quote in the folder name changes nothing else.
+    std::string open = "open \"" + platform::ResolvePath(platform::ProgramDir(), file).string() +
+                       "\" type sequencer alias midi";
+    if (g_MidiPlaying) StopMidi();
+    // The results are ignored: a missing file or sequencer just means no music.
+    SendMciString(open, nullptr, 0);
+    SendMciString("seek midi to start", nullptr, 0);
+    SendMciString("play midi notify", nullptr, 0);
+    g_MidiPlaying = 1;
+    g_MidiLoop = loop;
+}
+
+void StopMidi() {
+    if (!g_MidiPlaying) return;
+    SendMciString("stop midi", nullptr, 0);
+    SendMciString("close midi", nullptr, 0);
+    g_MidiPlaying = 0;
+}
+
+void OnMusicNotify() {
+    if (g_MidiLoop) {
+        SendMciString("seek midi to start", nullptr, 0);
+        SendMciString("play midi notify", nullptr, 0);
+    } else {
+        StopMidi();
+    }
 }

@@ -1,12 +1,17 @@
-// MIDI music. (Stand-in until the music lands.)
+// MIDI music: one piece at a time on the sequencer under the alias "midi", driven by command
+// strings; the end of a piece comes back as MM_MCINOTIFY to the window.
 #pragma once
 #include <string>
 
-extern int g_MidiPlaying;
-extern int g_MidiLoop;
+extern int g_MidiPlaying;  // 1 while a piece is open under "midi"
+extern int g_MidiLoop;     // 1 when the open piece starts again at its end
 
 void InitMidiState();
+// `file` is relative to the program folder ("MIDI/DUDA1.MID").
+void PlayMidi(const std::string& file, int loop);
 void StopMidi();
+// The window procedure calls this when a piece has ended (its status answered "stopped").
 void OnMusicNotify();
 // Sends one command string to the sequencer; the reply (at most replyLength - 1 characters).
+// The result is the sequencer's (0 on success); the music code ignores it.
 int SendMciString(const std::string& command, std::string* reply, int replyLength);

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/instance.h"
+#include "platform/mci.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -82,6 +83,7 @@ void TranslateEvent(const SDL_Event& e) {
 
 void PumpEvents() {
     PollInstanceRequests();
+    PollMusicNotify();
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) TranslateEvent(e);

@@ -1,0 +1,38 @@
+// The sequencer behind the multimedia command strings: MIDI files played by fluidsynth inside the
+// sound mixer. Understood: open "<file>" type sequencer alias <a>, seek <a> to start,
+// play <a> [notify], status <a> mode, stop <a>, close <a>.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Error results (0 is success), as the command service numbers them.
+constexpr int MCIERR_UNRECOGNIZED_COMMAND = 261;
+constexpr int MCIERR_INVALID_DEVICE_NAME = 263;
+constexpr int MCIERR_CANNOT_LOAD_DRIVER = 266;
+constexpr int MCIERR_FILE_NOT_FOUND = 275;
+constexpr int MCIERR_DUPLICATE_ALIAS = 289;
+
+// Runs one command; the reply (at most replyLength - 1 characters) goes to `reply`.
+// A play with notify posts MM_MCINOTIFY (MCI_NOTIFY_SUCCESSFUL) to the window when the piece ends;
+// a stop, seek, close or new play cancels it.
+int MciSendString(std::string_view command, std::string* reply, std::size_t replyLength);
+
+// Main thread: posts the end-of-piece notification the mixer recorded. The message pump calls it.
+void PollMusicNotify();
+
+// Mixer thread, under the mixer's lock: adds the music to the stereo float mix.
+void RenderMusic(float* left, float* right, int frames);
+// Releases the open piece and the synthesiser (the device is closing).
+void ShutdownMusic();
+
+// Test hooks: record every command sent; use other soundfont files (empty: the installed one).
+void RecordMciCommands(bool on);
+const std::vector<std::string>& RecordedMciCommands();
+void SetSoundFontCandidates(const std::vector<std::filesystem::path>& files);
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "engine/app.h"
+#include "engine/music.h"
+#include "engine/sound.h"
+#include "platform/audio.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "tests/harness/harness.h"
+#include "tests/platform/audio_fixtures.h"
+
+using namespace audio_fixtures;
+
+namespace {
+
+// Loudest sample of a raw 16-bit file written by SDL's disk driver.
+int FilePeak(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return Peak(samples.data(), samples.size());
+}
+
+// Opens the real SDL device with the disk driver writing to `file`.
+void UseDiskDevice(const std::filesystem::path& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    // One millisecond per device buffer: faster than real time, but the file stays small.
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
+}
+
+template <typename Done>
+bool WaitFor(Done done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace
+
+// The sound and the music reach a real audio device: SDL's disk driver writes what it is given to
+// a file, and both files hold sound, not silence.
+TEST(DiskAudio, ASoundAndAPieceWriteAudibleOutput) {
+    harness::SetUpHeadless(kProfileWin600);
+    auto dir = FreshDir("disk");
+    platform::SetProgramDir(dir);
+    WavSpec shot;
+    shot.samples = Constant16(2205, 1, 12000);
+    WriteFile(dir / "SOUND/SHOT.WAV", MakeWav(shot));
+    WriteFile(dir / "MIDI/TINY.MID", MakeMidi());
+
+    UseDiskDevice(dir / "sound.raw");
+    ASSERT_EQ(InitDirectSound(), 1);
+    ResetSoundTable();
+    int slot = elSound::LoadObject("SOUND/SHOT.WAV", 1);
+    ASSERT_EQ(slot, 0);
+    PlaySoundObject(slot, -1);
+    int buffer = g_SoundTable[slot].mix[0].buffer;
+    EXPECT_TRUE(WaitFor([&] { return !platform::SoundBufferPlaying(buffer); }));
+    ReleaseSounds();
+    EXPECT_GT(FilePeak(dir / "sound.raw"), 8000);
+
+    // The music, on a device of its own, until the window hears that the piece ended.
+    UseDiskDevice(dir / "music.raw");
+    ASSERT_TRUE(platform::OpenAudio());
+    platform::SetWindowProc(MainWindowProc);
+    platform::ClearMessages();
+    InitMidiState();
+    PlayMidi("MIDI/TINY.MID", 0);
+    EXPECT_TRUE(WaitFor([] {
+        platform::Message m{};
+        while (platform::PeekMsg(&m)) platform::DispatchMsg(m);
+        return g_MidiPlaying == 0;
+    }));
+    platform::CloseAudio();
+    EXPECT_GT(FilePeak(dir / "music.raw"), 1000);
+
+    platform::SetAudioOutput(platform::AudioOutput::kDefault);
+    platform::SetProgramDir({});
+    std::filesystem::remove_all(dir);
+}
