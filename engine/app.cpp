@@ -17,6 +17,7 @@
 #include "platform/instance.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
+#include "platform/present.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -145,6 +146,10 @@ LRESULT MainWindowProc(unsigned message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DESTROY:
             PostQuitMsg(0);
+            return 0;
+        case WM_PAINT:
+            // An exposed window shows the last presented frame again (a paused stage presents nothing).
+            RepresentLastFrame();
             return 0;
         case WM_ACTIVATEAPP:
             if (wParam != 0) {

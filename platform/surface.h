@@ -12,6 +12,11 @@ struct Surface {
     int bitsPerPixel = 32;  // 16 (RGB565) or 32 (XRGB8888)
     int pitch = 0;          // bytes per row
     std::vector<std::uint8_t> pixels;
+    bool hasColorKey = false;   // source colour key set
+    std::uint32_t colorKey = 0; // pixel value drawn as transparent by keyed copies
+    bool systemMemory = false;  // placement asked for at creation (recorded only)
+    bool lost = false;          // taken away by the system: copies fail until restored
+    bool locked = false;
 };
 
 }  // namespace platform

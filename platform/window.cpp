@@ -16,8 +16,12 @@ int g_headlessCursorY = -10000;
 bool CreateMainWindow(const WindowDesc& desc) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    g_window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                desc.width, desc.height, flags);
+    // A fullscreen window covers the desktop (also where no window manager resizes it).
+    int w = desc.width;
+    int h = desc.height;
+    if (desc.fullscreen) GetDesktopSize(&w, &h);
+    g_window = SDL_CreateWindow(desc.title.c_str(), desc.fullscreen ? 0 : SDL_WINDOWPOS_CENTERED,
+                                desc.fullscreen ? 0 : SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!g_window) return false;
     int x = 0;
     int y = 0;

@@ -1,0 +1,297 @@
+#include "platform/graphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Every live surface, so that a loss can reach them all.
+std::vector<std::unique_ptr<Surface>> g_surfaces;
+
+DisplayModeRecord g_mode = {};
+int g_desktopDepthOverride = 0;
+int g_openDevices = 0;
+int g_nextClipper = 1;
+
+constexpr DisplayDeviceCaps kStandInDevice = {true, true};
+std::vector<DisplayDeviceCaps> g_testDevices;
+bool g_useTestDevices = false;
+
+struct FailureHook {
+    int skip = 0;
+    int times = 0;
+};
+FailureHook g_failures[static_cast<int>(GfxOp::Lock) + 1];
+
+bool ShouldFail(GfxOp op) {
+    FailureHook& h = g_failures[static_cast<int>(op)];
+    if (h.times <= 0) return false;
+    if (h.skip > 0) {
+        --h.skip;
+        return false;
+    }
+    --h.times;
+    return true;
+}
+
+// The largest surface side we make: far above any picture, small enough that sizes fit 16 bits.
+constexpr int kMaxSurfaceSide = 16384;
+
+int BytesPerPixel(const Surface* s) { return s->bitsPerPixel == 16 ? 2 : 4; }
+
+bool RectInside(const Surface* s, const GfxRect& r) {
+    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= s->width &&
+           r.bottom <= s->height;
+}
+
+}  // namespace
+
+int DisplayDeviceCount() { return g_useTestDevices ? static_cast<int>(g_testDevices.size()) : 1; }
+const char* DisplayDeviceDescription(int index) { return index == 0 ? "Primary Display Driver" : "Display"; }
+const char* DisplayDeviceName(int index) { return index == 0 ? "display" : "secondary"; }
+
+int CreateDisplayDevice(int index) {
+    if (index < -1 || index >= DisplayDeviceCount()) return 0;
+    if (ShouldFail(GfxOp::CreateDevice)) return 0;
+    ++g_openDevices;
+    return index + 2;  // -1 (the default device) is handle 1
+}
+
+bool GetDisplayDeviceCaps(int device, DisplayDeviceCaps* caps) {
+    int index = device - 2;
+    if (device == 1) {
+        *caps = kStandInDevice;
+        return true;
+    }
+    if (index < 0 || index >= DisplayDeviceCount()) return false;
+    *caps = g_useTestDevices ? g_testDevices[static_cast<std::size_t>(index)] : kStandInDevice;
+    return true;
+}
+
+void ReleaseDisplayDevice(int device) {
+    if (device > 0 && g_openDevices > 0) --g_openDevices;
+}
+
+bool DisplayDeviceOpen() { return g_openDevices > 0; }
+
+bool SetCooperativeLevel(int device, bool) { return device > 0 && !ShouldFail(GfxOp::CooperativeLevel); }
+
+bool SetDisplayMode(int device, int width, int height, int bitsPerPixel) {
+    if (device <= 0 || ShouldFail(GfxOp::SetDisplayMode)) return false;
+    if (bitsPerPixel != 16 && bitsPerPixel != 32) return false;
+    g_mode = {true, width, height, bitsPerPixel};
+    return true;
+}
+
+void RestoreDisplayMode(int) { g_mode = {}; }
+
+DisplayModeRecord CurrentDisplayMode() { return g_mode; }
+
+int DesktopBitsPerPixel() {
+    if (g_mode.set) return g_mode.bitsPerPixel;
+    if (g_desktopDepthOverride != 0) return g_desktopDepthOverride;
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0 &&
+        SDL_BITSPERPIXEL(mode.format) > 8 && SDL_BITSPERPIXEL(mode.format) <= 16) {
+        return 16;
+    }
+    return 32;  // 24- and 32-bit desktops alike
+}
+
+int CreateClipper(int device) {
+    if (device <= 0 || ShouldFail(GfxOp::CreateClipper)) return 0;
+    return g_nextClipper++;
+}
+bool BindClipperToWindow(int clipper) { return clipper > 0 && !ShouldFail(GfxOp::BindClipper); }
+bool AttachClipper(Surface* primary, int clipper) {
+    return primary && clipper > 0 && !ShouldFail(GfxOp::AttachClipper);
+}
+void ReleaseClipper(int) {}
+
+Surface* CreateSurface(int width, int height, bool systemMemory) {
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return nullptr;
+    if (ShouldFail(GfxOp::CreateSurface)) return nullptr;
+    auto s = std::make_unique<Surface>();
+    s->width = width;
+    s->height = height;
+    s->bitsPerPixel = DesktopBitsPerPixel();
+    s->pitch = width * BytesPerPixel(s.get());
+    s->pixels.assign(static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(height), 0);
+    s->systemMemory = systemMemory;
+    g_surfaces.push_back(std::move(s));
+    return g_surfaces.back().get();
+}
+
+void ReleaseSurface(Surface* surface) {
+    auto it = std::find_if(g_surfaces.begin(), g_surfaces.end(),
+                           [surface](const std::unique_ptr<Surface>& p) { return p.get() == surface; });
+    if (it != g_surfaces.end()) g_surfaces.erase(it);
+}
+
+bool IsSurfaceLost(const Surface* surface) { return surface && surface->lost; }
+
+GfxResult RestoreSurface(Surface* surface) {
+    if (!surface) return kGfxInvalidObject;
+    surface->lost = false;  // the contents stay cleared: the owner redraws or reloads them
+    return kGfxOk;
+}
+
+GfxResult LockSurface(Surface* surface) {
+    if (!surface) return kGfxInvalidObject;
+    if (surface->lost) return kGfxSurfaceLost;
+    if (ShouldFail(GfxOp::Lock)) return kGfxFailed;
+    surface->locked = true;
+    return kGfxOk;
+}
+
+void UnlockSurface(Surface* surface) {
+    if (surface) surface->locked = false;
+}
+
+PixelMasks MasksForDepth(int bitsPerPixel) {
+    if (bitsPerPixel == 16) return {0xF800, 0x07E0, 0x001F};
+    return {0x00FF0000, 0x0000FF00, 0x000000FF};
+}
+
+GfxResult GetSurfacePixelMasks(const Surface* surface, PixelMasks* masks) {
+    if (!surface) return kGfxInvalidObject;
+    if (ShouldFail(GfxOp::PixelFormat)) return kGfxFailed;
+    *masks = MasksForDepth(surface->bitsPerPixel);
+    return kGfxOk;
+}
+
+void SetSourceColorKey(Surface* surface, std::uint32_t key) {
+    if (!surface) return;
+    surface->hasColorKey = true;
+    surface->colorKey = key;
+}
+
+std::uint32_t ReadPixel(const Surface* s, int x, int y) {
+    if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return 0;
+    const std::uint8_t* p = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
+    if (s->bitsPerPixel == 16) {
+        std::uint16_t v;
+        std::memcpy(&v, p + x * 2, 2);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, p + x * 4, 4);
+    return v;
+}
+
+void WritePixel(Surface* s, int x, int y, std::uint32_t value) {
+    if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return;
+    std::uint8_t* p = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
+    if (s->bitsPerPixel == 16) {
+        auto v = static_cast<std::uint16_t>(value);
+        std::memcpy(p + x * 2, &v, 2);
+    } else {
+        std::memcpy(p + x * 4, &value, 4);
+    }
+}
+
+std::uint32_t PixelFromRgb(const Surface* s, int r, int g, int b) {
+    auto R = static_cast<std::uint32_t>(r & 0xFF);
+    auto G = static_cast<std::uint32_t>(g & 0xFF);
+    auto B = static_cast<std::uint32_t>(b & 0xFF);
+    if (s && s->bitsPerPixel == 16) return ((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3);
+    return (R << 16) | (G << 8) | B;
+}
+
+void RgbFromPixel(const Surface* s, std::uint32_t v, int* r, int* g, int* b) {
+    if (s && s->bitsPerPixel == 16) {
+        *r = static_cast<int>(((v >> 11) & 31) << 3);
+        *g = static_cast<int>(((v >> 5) & 63) << 2);
+        *b = static_cast<int>((v & 31) << 3);
+        return;
+    }
+    *r = static_cast<int>((v >> 16) & 0xFF);
+    *g = static_cast<int>((v >> 8) & 0xFF);
+    *b = static_cast<int>(v & 0xFF);
+}
+
+GfxResult FillRect(Surface* s, const GfxRect& r, std::uint32_t value) {
+    if (!s) return kGfxInvalidObject;
+    if (s->lost) return kGfxSurfaceLost;
+    if (!RectInside(s, r)) return kGfxInvalidRect;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
+        if (s->bitsPerPixel == 16) {
+            auto v = static_cast<std::uint16_t>(value);
+            for (int x = r.left; x < r.right; ++x) std::memcpy(row + x * 2, &v, 2);
+        } else {
+            for (int x = r.left; x < r.right; ++x) std::memcpy(row + x * 4, &value, 4);
+        }
+    }
+    return kGfxOk;
+}
+
+GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& r, bool useSourceKey) {
+    if (!dst || !src) return kGfxInvalidObject;
+    if (dst->lost || src->lost) return kGfxSurfaceLost;
+    if (!RectInside(src, r)) return kGfxInvalidRect;
+    int w = r.right - r.left;
+    int h = r.bottom - r.top;
+    if (x < 0 || y < 0 || x > dst->width - w || y > dst->height - h) return kGfxInvalidRect;
+    if (dst->bitsPerPixel != src->bitsPerPixel) return kGfxFailed;
+    if (w == 0 || h == 0) return kGfxOk;
+    const int bpp = BytesPerPixel(src);
+    const bool keyed = useSourceKey && src->hasColorKey;
+    // Copy rows in the direction that keeps an overlapping copy within one surface correct.
+    const bool upward = src == dst && y > r.top;
+    for (int i = 0; i < h; ++i) {
+        int row = upward ? h - 1 - i : i;
+        const std::uint8_t* sp = src->pixels.data() + static_cast<std::size_t>(r.top + row) * src->pitch +
+                                 static_cast<std::size_t>(r.left) * bpp;
+        std::uint8_t* dp = dst->pixels.data() + static_cast<std::size_t>(y + row) * dst->pitch +
+                           static_cast<std::size_t>(x) * bpp;
+        if (!keyed) {
+            std::memmove(dp, sp, static_cast<std::size_t>(w) * bpp);
+            continue;
+        }
+        if (bpp == 2) {
+            auto key = static_cast<std::uint16_t>(src->colorKey);
+            for (int c = 0; c < w; ++c) {
+                std::uint16_t v;
+                std::memcpy(&v, sp + c * 2, 2);
+                if (v != key) std::memcpy(dp + c * 2, &v, 2);
+            }
+        } else {
+            for (int c = 0; c < w; ++c) {
+                std::uint32_t v;
+                std::memcpy(&v, sp + c * 4, 4);
+                if (v != src->colorKey) std::memcpy(dp + c * 4, &v, 4);
+            }
+        }
+    }
+    return kGfxOk;
+}
+
+void FailGfxOp(GfxOp op, int skip, int times) { g_failures[static_cast<int>(op)] = {skip, times}; }
+
+void ClearGfxFailures() {
+    for (FailureHook& h : g_failures) h = {};
+}
+
+void MarkAllSurfacesLost() {
+    for (auto& s : g_surfaces) {
+        s->lost = true;
+        std::fill(s->pixels.begin(), s->pixels.end(), std::uint8_t{0});
+    }
+}
+
+void SetDesktopBitsPerPixelForTest(int bitsPerPixel) { g_desktopDepthOverride = bitsPerPixel; }
+
+void SetDisplayDevicesForTest(const DisplayDeviceCaps* devices, int count) {
+    g_testDevices.assign(devices, devices + (count > 0 ? count : 0));
+    g_useTestDevices = count > 0;
+}
+
+int LiveSurfaceCount() { return static_cast<int>(g_surfaces.size()); }
+
+}  // namespace platform

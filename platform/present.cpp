@@ -1,0 +1,84 @@
+#include "platform/present.h"
+
+#include <SDL.h>
+
+#include "platform/system.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+SDL_Renderer* g_renderer = nullptr;
+SDL_Texture* g_texture = nullptr;
+Surface* g_primary = nullptr;
+int g_vsync = -1;  // what the renderer was last told
+int g_presentCount = 0;
+bool g_lastWaited = false;
+GfxRect g_lastTarget = {};
+
+void ShowPrimary() {
+    if (!g_renderer || !g_texture || !g_primary) return;
+    SDL_UpdateTexture(g_texture, nullptr, g_primary->pixels.data(), g_primary->pitch);
+    // Black around the picture when the window is larger than its logical size.
+    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_renderer);
+    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    SDL_RenderPresent(g_renderer);
+}
+
+}  // namespace
+
+bool InitPresenter(Surface* primary, bool fullscreen) {
+    ShutdownPresenter();
+    if (!primary) return false;
+    g_primary = primary;
+    if (IsHeadless() || !MainSdlWindow()) return true;
+    g_renderer = SDL_CreateRenderer(MainSdlWindow(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!g_renderer) g_renderer = SDL_CreateRenderer(MainSdlWindow(), -1, SDL_RENDERER_SOFTWARE);
+    if (!g_renderer) return false;
+    g_vsync = -1;
+    Uint32 format = primary->bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+    g_texture = SDL_CreateTexture(g_renderer, format, SDL_TEXTUREACCESS_STREAMING, primary->width, primary->height);
+    if (!g_texture) {
+        ShutdownPresenter();
+        return false;
+    }
+    if (fullscreen) SDL_RenderSetLogicalSize(g_renderer, primary->width, primary->height);
+    return true;
+}
+
+GfxResult PresentSurface(Surface* primary, const GfxRect& target, Surface* src, const GfxRect& srcRect,
+                         bool waitVBlank) {
+    if (!primary || !src) return kGfxInvalidObject;
+    // The primary surface is the window's client area: the frame lands at its origin.
+    GfxResult r = FastCopy(primary, 0, 0, src, srcRect, false);
+    if (r != kGfxOk) return r;
+    ++g_presentCount;
+    g_lastWaited = waitVBlank;
+    g_lastTarget = target;
+    if (primary != g_primary) return kGfxOk;
+    if (g_renderer && g_vsync != (waitVBlank ? 1 : 0)) {
+        g_vsync = waitVBlank ? 1 : 0;
+        SDL_RenderSetVSync(g_renderer, g_vsync);
+    }
+    ShowPrimary();
+    return kGfxOk;
+}
+
+void RepresentLastFrame() { ShowPrimary(); }
+
+void ShutdownPresenter() {
+    if (g_texture) SDL_DestroyTexture(g_texture);
+    if (g_renderer) SDL_DestroyRenderer(g_renderer);
+    g_texture = nullptr;
+    g_renderer = nullptr;
+    g_primary = nullptr;
+}
+
+int PresentedFrameCount() { return g_presentCount; }
+bool LastPresentWaitedForVBlank() { return g_lastWaited; }
+GfxRect LastPresentTarget() { return g_lastTarget; }
+const Surface* PresentedFrame() { return g_primary; }
+bool HasRenderer() { return g_renderer != nullptr; }
+
+}  // namespace platform

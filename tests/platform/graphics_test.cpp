@@ -1,0 +1,223 @@
+// Surfaces and copies: rectangles outside a surface are refused, keyed copies, fills, losses and
+// the failure hooks; pixel formats; BMP decoding and its conversion to 16 bits; the headless
+// presenter.
+#include <gtest/gtest.h>
+
+#include "platform/bmp.h"
+#include "platform/graphics.h"
+#include "platform/present.h"
+#include "platform/system.h"
+#include "tests/engine/objects_fixtures.h"
+
+using namespace platform;
+using fixtures::Rgb;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Graphics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitSystem(true);
+        SetDesktopBitsPerPixelForTest(32);
+    }
+};
+
+TEST_F(Graphics, CopiesOutsideEitherSurfaceAreRefused) {
+    Surface* src = CreateSurface(10, 10, false);
+    Surface* dst = CreateSurface(20, 20, false);
+    FillRect(src, GfxRect{0, 0, 10, 10}, 0x00AA00);
+    struct Case {
+        const char* what;
+        int x, y;
+        GfxRect r;
+        GfxResult result;
+    };
+    const Case cases[] = {
+        {"inside", 5, 5, {0, 0, 10, 10}, kGfxOk},
+        {"empty", 5, 5, {3, 3, 3, 8}, kGfxOk},
+        {"source right of the picture", 0, 0, {5, 0, 15, 10}, kGfxInvalidRect},
+        {"source left of it", 0, 0, {-1, 0, 4, 10}, kGfxInvalidRect},
+        {"source below it", 0, 0, {0, 8, 10, 11}, kGfxInvalidRect},
+        {"inverted source", 0, 0, {6, 0, 4, 10}, kGfxInvalidRect},
+        {"destination past the right", 15, 0, {0, 0, 10, 10}, kGfxInvalidRect},
+        {"destination above", 0, -1, {0, 0, 10, 10}, kGfxInvalidRect},
+        {"destination far away", 0x7FFFFFF0, 0, {0, 0, 10, 10}, kGfxInvalidRect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillRect(dst, GfxRect{0, 0, 20, 20}, 0);
+        EXPECT_EQ(FastCopy(dst, c.x, c.y, src, c.r, false), c.result);
+        int changed = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) changed += ReadPixel(dst, x, y) != 0;
+        int want = c.result == kGfxOk ? (c.r.right - c.r.left) * (c.r.bottom - c.r.top) : 0;
+        EXPECT_EQ(changed, want);
+    }
+    EXPECT_EQ(FillRect(dst, GfxRect{0, 0, 21, 20}, 1), kGfxInvalidRect);
+    EXPECT_EQ(ReadPixel(dst, 0, 0), 0u);
+    ReleaseSurface(src);
+    ReleaseSurface(dst);
+}
+
+TEST_F(Graphics, KeyedCopySkipsTheKeyAndFormatsMustMatch) {
+    Surface* src = CreateSurface(3, 1, false);
+    Surface* dst = CreateSurface(3, 1, false);
+    WritePixel(src, 0, 0, 0x010203);
+    WritePixel(src, 1, 0, 0x0000FF);
+    SetSourceColorKey(src, 0x0000FF);
+    FillRect(dst, GfxRect{0, 0, 3, 1}, 0x777777);
+    EXPECT_EQ(FastCopy(dst, 0, 0, src, GfxRect{0, 0, 3, 1}, true), kGfxOk);
+    EXPECT_EQ(ReadPixel(dst, 0, 0), 0x010203u);
+    EXPECT_EQ(ReadPixel(dst, 1, 0), 0x777777u);
+    EXPECT_EQ(ReadPixel(dst, 2, 0), 0u);
+    EXPECT_EQ(FastCopy(dst, 0, 0, src, GfxRect{0, 0, 3, 1}, false), kGfxOk);
+    EXPECT_EQ(ReadPixel(dst, 1, 0), 0x0000FFu);
+
+    SetDesktopBitsPerPixelForTest(16);
+    Surface* s16 = CreateSurface(3, 1, false);
+    EXPECT_EQ(s16->bitsPerPixel, 16);
+    EXPECT_EQ(s16->pitch, 6);
+    EXPECT_EQ(FastCopy(s16, 0, 0, src, GfxRect{0, 0, 3, 1}, false), kGfxFailed);
+    ReleaseSurface(src);
+    ReleaseSurface(dst);
+    ReleaseSurface(s16);
+}
+
+TEST_F(Graphics, LossClearsPixelsUntilRestored) {
+    Surface* a = CreateSurface(4, 4, false);
+    Surface* b = CreateSurface(4, 4, false);
+    FillRect(a, GfxRect{0, 0, 4, 4}, 0x123456);
+    MarkAllSurfacesLost();
+    EXPECT_TRUE(IsSurfaceLost(a));
+    EXPECT_EQ(ReadPixel(a, 2, 2), 0u);
+    EXPECT_EQ(FastCopy(b, 0, 0, a, GfxRect{0, 0, 4, 4}, false), kGfxSurfaceLost);
+    EXPECT_EQ(FillRect(a, GfxRect{0, 0, 4, 4}, 1), kGfxSurfaceLost);
+    EXPECT_EQ(LockSurface(a), kGfxSurfaceLost);
+    EXPECT_EQ(RestoreSurface(a), kGfxOk);
+    EXPECT_EQ(RestoreSurface(b), kGfxOk);
+    EXPECT_EQ(FastCopy(b, 0, 0, a, GfxRect{0, 0, 4, 4}, false), kGfxOk);
+    ReleaseSurface(a);
+    ReleaseSurface(b);
+    EXPECT_EQ(LiveSurfaceCount(), 0);
+}
+
+TEST_F(Graphics, FailureHooksSkipThenFail) {
+    FailGfxOp(GfxOp::CreateSurface, 1, 2);
+    Surface* ok = CreateSurface(1, 1, false);
+    EXPECT_NE(ok, nullptr);
+    EXPECT_EQ(CreateSurface(1, 1, false), nullptr);
+    EXPECT_EQ(CreateSurface(1, 1, false), nullptr);
+    Surface* again = CreateSurface(1, 1, false);
+    EXPECT_NE(again, nullptr);
+    FailGfxOp(GfxOp::Lock);
+    EXPECT_EQ(LockSurface(ok), kGfxFailed);
+    EXPECT_EQ(LockSurface(ok), kGfxOk);
+    UnlockSurface(ok);
+    FailGfxOp(GfxOp::Lock);
+    ClearGfxFailures();
+    EXPECT_EQ(LockSurface(ok), kGfxOk);
+    UnlockSurface(ok);
+    EXPECT_EQ(CreateSurface(0, 5, false), nullptr);
+    EXPECT_EQ(CreateSurface(5, 100000, false), nullptr);
+    ReleaseSurface(ok);
+    ReleaseSurface(again);
+}
+
+TEST_F(Graphics, PixelValuesAndMasksPerDepth) {
+    EXPECT_EQ(MasksForDepth(16).green, 0x07E0u);
+    EXPECT_EQ(MasksForDepth(32).red, 0xFF0000u);
+    Surface s16;
+    s16.bitsPerPixel = 16;
+    Surface s32;
+    s32.bitsPerPixel = 32;
+    EXPECT_EQ(PixelFromRgb(&s16, 255, 255, 255), 0xFFFFu);
+    EXPECT_EQ(PixelFromRgb(&s16, 7, 3, 7), 0u);  // truncated to black
+    EXPECT_EQ(PixelFromRgb(&s16, 8, 4, 8), (1u << 11) | (1u << 5) | 1u);
+    EXPECT_EQ(PixelFromRgb(&s32, 7, 3, 7), 0x070307u);
+    int r, g, b;
+    RgbFromPixel(&s16, 0xF800, &r, &g, &b);
+    EXPECT_EQ(r, 248);
+    EXPECT_EQ(g, 0);
+}
+
+TEST_F(Graphics, DesktopDepthAndTheModeSwitch) {
+    SetDesktopBitsPerPixelForTest(0);
+    EXPECT_EQ(DesktopBitsPerPixel(), 32);  // the dummy desktop has 24 or 32 bits
+    int dev = CreateDisplayDevice(-1);
+    ASSERT_GT(dev, 0);
+    EXPECT_TRUE(SetDisplayMode(dev, 800, 600, 16));
+    EXPECT_EQ(DesktopBitsPerPixel(), 16);
+    Surface* s = CreateSurface(2, 2, true);
+    EXPECT_EQ(s->bitsPerPixel, 16);
+    RestoreDisplayMode(dev);
+    EXPECT_EQ(DesktopBitsPerPixel(), 32);
+    EXPECT_FALSE(SetDisplayMode(dev, 800, 600, 8));
+    ReleaseSurface(s);
+    ReleaseDisplayDevice(dev);
+    EXPECT_FALSE(DisplayDeviceOpen());
+}
+
+TEST_F(Graphics, BmpIsDecodedAndTruncatedForSixteenBits) {
+    const auto bytes = fixtures::MakeBmp(4, 2, [](int x, int y) {
+        const Rgb row0[] = {{0, 0, 0}, {7, 3, 7}, {8, 4, 8}, {255, 128, 64}};
+        return y == 0 ? row0[x] : Rgb{10 * x, 20, 30};
+    });
+    Bitmap bmp;
+    ASSERT_TRUE(LoadBitmapMemory(bytes.data(), bytes.size(), &bmp));
+    EXPECT_EQ(bmp.width, 4);
+    EXPECT_EQ(bmp.height, 2);
+    EXPECT_EQ(bmp.pixels[3], 0xFF8040u);
+    EXPECT_EQ(bmp.pixels[4 + 2], 0x14141Eu);
+
+    SetDesktopBitsPerPixelForTest(16);
+    Surface* s = CreateSurface(4, 2, false);
+    ASSERT_TRUE(StretchBitmapToSurface(bmp, 0, 0, 0, 0, s));
+    EXPECT_EQ(ReadPixel(s, 0, 0), 0u);
+    EXPECT_EQ(ReadPixel(s, 1, 0), 0u);
+    EXPECT_EQ(ReadPixel(s, 2, 0), 0x0821u);
+    EXPECT_EQ(ReadPixel(s, 3, 0), (31u << 11) | (32u << 5) | 8u);
+    ReleaseSurface(s);
+
+    // Stretched over a larger surface: nearest pixels.
+    SetDesktopBitsPerPixelForTest(32);
+    Surface* big = CreateSurface(8, 4, false);
+    ASSERT_TRUE(StretchBitmapToSurface(bmp, 0, 0, 0, 0, big));
+    EXPECT_EQ(ReadPixel(big, 7, 1), 0xFF8040u);
+    EXPECT_EQ(ReadPixel(big, 7, 2), 0x1E141Eu);
+    EXPECT_FALSE(StretchBitmapToSurface(bmp, 2, 0, 4, 2, big));  // a rectangle beyond the bitmap
+    ReleaseSurface(big);
+
+    // Damaged data and missing files are no bitmap.
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 40);
+    EXPECT_FALSE(LoadBitmapMemory(cut.data(), cut.size(), &bmp));
+    EXPECT_FALSE(LoadBitmapFile("/nonexistent/X.BMP", &bmp));
+    fs::path dir = fixtures::MakeTempDir();
+    EXPECT_FALSE(LoadBitmapFile(dir, &bmp));
+    fixtures::WriteFile(dir / "A.BMP", bytes);
+    EXPECT_TRUE(LoadBitmapFile(dir / "A.BMP", &bmp));
+}
+
+TEST_F(Graphics, HeadlessPresenterKeepsTheFrame) {
+    Surface* primary = CreateSurface(6, 4, false);
+    Surface* back = CreateSurface(6, 4, false);
+    ASSERT_TRUE(InitPresenter(primary, true));
+    EXPECT_FALSE(HasRenderer());
+    EXPECT_EQ(PresentedFrame(), primary);
+    FillRect(back, GfxRect{1, 1, 3, 3}, 0xABCDEF);
+    int before = PresentedFrameCount();
+    EXPECT_EQ(PresentSurface(primary, GfxRect{10, 20, 16, 24}, back, GfxRect{0, 0, 6, 4}, true), kGfxOk);
+    EXPECT_EQ(PresentedFrameCount(), before + 1);
+    EXPECT_EQ(ReadPixel(PresentedFrame(), 2, 2), 0xABCDEFu);
+    EXPECT_EQ(LastPresentTarget().left, 10);
+    RepresentLastFrame();  // nothing to show headless; no harm
+    MarkAllSurfacesLost();
+    EXPECT_EQ(PresentSurface(primary, GfxRect{0, 0, 6, 4}, back, GfxRect{0, 0, 6, 4}, true), kGfxSurfaceLost);
+    EXPECT_EQ(PresentedFrameCount(), before + 1);
+    ShutdownPresenter();
+    EXPECT_EQ(PresentedFrame(), nullptr);
+    ReleaseSurface(primary);
+    ReleaseSurface(back);
+}
+
+}  // namespace
