@@ -1,0 +1,3 @@
+#include "game/coins.h"
+
+CoinRecord g_EnemyCoins[kCoinCount] = {};

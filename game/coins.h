@@ -1,0 +1,16 @@
+// The coins the small enemies drop; record i belongs to small-enemy slot i.
+#pragma once
+
+struct CoinRecord {
+    float x, y;       // top left of the 30 x 30 coin
+    float fallSpeed;  // px/s
+    int taken;        // from the pickup until the burst ends
+    int active;       // from the drop until the coin is parked
+    int burst;        // the collect burst plays
+    int burstLoops;
+    int burstFrame;   // 0 to 9
+};
+
+inline constexpr int kCoinCount = 21;
+
+extern CoinRecord g_EnemyCoins[kCoinCount];

@@ -1,0 +1,3 @@
+#include "game/enemies.h"
+
+EnemyRecord g_Enemies[kEnemySlots] = {};

@@ -1,0 +1,24 @@
+// The small enemies: 21 slots; a slot's number also names its shots and its coin.
+#pragma once
+
+struct EnemyRecord {
+    int explosionLoops;    // explosion loops played, 0 to 2
+    int explosionFrame;    // 0 to 9
+    int flameFrame;        // engine-flame frame 0 to 19
+    int explosionVariant;  // 0 to 3, the explosion picture set
+    float x, y;
+    float vx, vy;          // px/s, used and rewritten by the patterns
+    float patternTimer;    // clock of the pattern schedules
+    float angle;           // circle patterns only
+    float speed;           // circle patterns only
+    int skip;              // always 0; the hit tests pass over a record with it set
+    int active;
+    int hit;               // a shot has hit: the explosion runs
+};
+
+// Movement pattern of a slot, 0 to 10, chosen by the stage tables.
+using MovementPattern = int;
+
+inline constexpr int kEnemySlots = 21;
+
+extern EnemyRecord g_Enemies[kEnemySlots];

@@ -1,0 +1,14 @@
+// The common enemies' shots: one single shot and one 5-shot stream per small-enemy slot, and one
+// 15-shot volley block per large enemy.
+#pragma once
+
+#include "game/enemies.h"
+#include "game/large_enemies.h"
+#include "stages/pools.h"
+
+inline constexpr int kEnemyStreamLength = 5;
+inline constexpr int kLargeEnemyVolleyLength = 15;
+
+extern StreamBullet g_EnemyShots[kEnemySlots];
+extern StreamBullet g_EnemyStreams[kEnemySlots][kEnemyStreamLength];
+extern FanBullet g_LargeEnemyVolleys[kLargeEnemyCount][kLargeEnemyVolleyLength];

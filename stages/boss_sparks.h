@@ -1,0 +1,24 @@
+// Debris sparks thrown off a boss by the player's missiles: per boss, one group per missile record.
+#pragma once
+
+#include "game/weapons.h"
+
+inline constexpr int kFragmentParticles = 30;  // only particles 0 to 2 are used by the sparks
+
+struct FragmentGroup {
+    struct Particle {
+        float x, y;
+        int active;
+    } particles[kFragmentParticles];
+};
+
+// Where a spark out of use waits.
+inline constexpr float kSparkParkX = 1000.0f;
+inline constexpr float kSparkParkY = 5000.0f;
+
+extern FragmentGroup g_Stage1BossSparks[kMissileCount];
+extern FragmentGroup g_Stage2BossSparks[kMissileCount];
+extern FragmentGroup g_Stage3BossSparks[kMissileCount];
+// The spare boss records have arrays of their own; no missile ever reaches them.
+extern FragmentGroup g_SpareBossASparks[kMissileCount];
+extern FragmentGroup g_SpareBossBSparks[kMissileCount];

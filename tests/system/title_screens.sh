@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Every deliverable in a virtual X display of its own: the title picture in the playfield (black
+# around it), Enter leaves the title, T brings it back, Esc ends the program with exit code 0.
+# Usage: title_screens.sh BIN_DIR
+set -u
+bin="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
+
+# One deliverable, inside its virtual display: title_screens.sh BIN_DIR one NAME W H L FULLSCREEN
+if [ "${2:-}" = "one" ]; then
+  name="$3"; W="$4"; H="$5"; L="$6"; full="$7"
+  top=$(( (H - 480) / 2 ))
+  work="$(mktemp -d)"
+  export XDG_RUNTIME_DIR="$work"
+  title="ZODOZAVADER SF SHOOTING GAME"
+  fail=0
+  check() { if [ "$1" != "$2" ]; then echo "FAIL: $name: $3 (got '$1', want '$2')"; fail=1; else echo "ok: $name: $3"; fi; }
+
+  # The window the game keeps (SDL may replace its first window when going fullscreen).
+  find_window() {
+    for _ in $(seq 1 200); do
+      id=$(xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1)
+      if [ -n "$id" ]; then sleep 1; xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1; return 0; fi
+      sleep 0.1
+    done
+    return 1
+  }
+  shot() {  # the whole screen in fullscreen, the client area in a window: W x H
+    if [ "$full" = 1 ]; then import -window root "$work/$1.png"; else import -window "$win" "$work/$1.png"; fi
+  }
+  # Pixels of the playfield's title area that differ from the title picture (16-bit displays
+  # round the colours, hence the fuzz).
+  title_diff() {
+    convert "$work/$1.png" -crop "360x480+${L}+${top}" +repage "$work/$1_title.png"
+    compare -metric AE -fuzz 4% "$work/$1_title.png" "$bin/IMAGE/TITLEC.BMP" null: 2>&1
+  }
+  max_in() {  # brightest channel value in a rectangle WxH+X+Y of a shot
+    convert "$work/$1.png" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:
+  }
+
+  "$bin/$name" & pid=$!
+  win=$(find_window) || { echo "FAIL: $name: no window"; kill "$pid"; exit 1; }
+  sleep 1
+  shot title
+  check "$(identify -format '%wx%h' "$work/title.png")" "${W}x${H}" "screen size"
+  check "$(title_diff title)" "0" "the title picture at ($L, $top)"
+  if [ "$L" -gt 0 ]; then
+    check "$(max_in title "${L}x${H}+0+0")" "0" "black left of the playfield"
+    check "$(max_in title "$((W - L - 360))x${H}+$((L + 360))+0")" "0" "black right of the playfield"
+  fi
+  if [ "$top" -gt 0 ]; then
+    check "$(max_in title "360x${top}+${L}+0")" "0" "black above the title"
+    check "$(max_in title "360x${top}+${L}+$((top + 480))")" "0" "black below the title"
+  fi
+
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.3
+  # The title sees a key only while it is held when a title frame runs.
+  xdotool keydown Return; sleep 0.2; xdotool keyup Return
+  sleep 1
+  shot game
+  diff=$(title_diff game)
+  check "$([ "$diff" -gt 1000 ] && echo left)" "left" "Enter leaves the title ($diff pixels changed)"
+
+  xdotool key T
+  sleep 1
+  shot back
+  check "$(title_diff back)" "0" "T returns to the title"
+
+  xdotool key Escape
+  rc=running
+  for _ in $(seq 1 30); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; rc=$?; break; fi
+    sleep 0.1
+  done
+  check "$rc" "0" "Esc ends the program with 0"
+  kill "$pid" 2>/dev/null
+  rm -rf "$work"
+  exit "$fail"
+fi
+
+fail=0
+#        name               W   H   L   fullscreen
+while read -r name W H L full; do
+  if [ "$full" = 1 ]; then screen="${W}x${H}x24"; else screen="1024x768x24"; fi
+  xvfb-run -a -s "-screen 0 $screen" "$0" "$bin" one "$name" "$W" "$H" "$L" "$full" || fail=1
+done <<'LIST'
+shooter_fs800      800 600 220 1
+shooter_fs640      640 480 140 1
+shooter_win480     360 480 0   0
+shooter_win600     360 600 0   0
+shooter_fs800_sys  800 600 220 1
+shooter_win600_sys 360 600 0   0
+LIST
+exit "$fail"
