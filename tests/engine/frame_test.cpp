@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app.h"
+#include "engine/blit.h"
 #include "engine/input.h"
 #include "engine/timing.h"
 #include "platform/clock.h"
@@ -43,6 +44,41 @@ TEST_F(Frame, FirstFrameFlagSurvivesPassesWithoutAFrame) {
     EXPECT_EQ(g_PreviousState, 4);
     ASSERT_TRUE(harness::StepFrame());  // the ending's first frame ran with the flag up
     EXPECT_EQ(g_StateEntered, 0);
+}
+
+TEST_F(Frame, StateChangedByTheRoutineIsSeenOnTheNewStatesFirstFrame) {
+    StartIn(kProfileWin600);
+    harness::DrainMessages();
+    ASSERT_TRUE(harness::StepFrame());  // the title's first frame
+    // Enter held: the title's next frame starts a game and changes the state itself.
+    harness::PostKeyDown(VK_RETURN);
+    harness::DrainMessages();
+    ASSERT_TRUE(harness::StepFrame());
+    ASSERT_EQ(g_GameState, 2);
+    EXPECT_EQ(g_StateEntered, 1);
+    RunIdlePassesWithoutFrame(6);
+    EXPECT_EQ(g_StateEntered, 1);
+    ASSERT_TRUE(harness::StepFrame());  // stage 1's first frame
+    EXPECT_EQ(g_StateEntered, 0);
+}
+
+TEST_F(Frame, CoverTransitionPresentsEveryPassThenTakesOnlyAValidPendingState) {
+    StartIn(kProfileWin600);
+    harness::DrainMessages();
+    struct Case {
+        int pending;
+        int expected;
+    } cases[] = {{0, 1}, {5, 1}, {7, 1}, {4, 4}};
+    for (const Case& c : cases) {
+        g_GameState = 1;
+        g_PreviousState = 1;
+        g_PendingState = c.pending;
+        g_Transition = {3, 1, 1, 10};
+        // No clock movement: the cover transition does not wait for the frame limiter.
+        for (int pass = 0; pass < 10; ++pass) EXPECT_EQ(RunLoopPass(), kPassIdle);
+        EXPECT_EQ(g_Transition.direction, 0) << c.pending;
+        EXPECT_EQ(g_GameState, c.expected) << c.pending;
+    }
 }
 
 TEST_F(Frame, StatesZeroAndFiveRunNothing) {
