@@ -14,3 +14,8 @@ struct CoinRecord {
 inline constexpr int kCoinCount = 21;
 
 extern CoinRecord g_EnemyCoins[kCoinCount];
+
+// Draws the slot's coin or its burst, and ends the burst.
+void DrawEnemyCoin(int slot);
+// Lets the coin fall and parks it below the screen.
+void MoveEnemyCoin(int slot);

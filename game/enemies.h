@@ -22,3 +22,10 @@ using MovementPattern = int;
 inline constexpr int kEnemySlots = 21;
 
 extern EnemyRecord g_Enemies[kEnemySlots];
+
+// Starts the slot's enemy if the slot is free; `width` is not used.
+void SpawnEnemy(int slot, int width, int height);
+// Moves the slot's enemy by its pattern; width and height are the sizes of the exit test.
+void MoveEnemy(int slot, MovementPattern pattern, int width, int height);
+// Draws the slot's enemy as sprite kind `kind`, or its explosion.
+void DrawEnemy(int slot, int kind);

@@ -12,3 +12,13 @@ inline constexpr int kLargeEnemyVolleyLength = 15;
 extern StreamBullet g_EnemyShots[kEnemySlots];
 extern StreamBullet g_EnemyStreams[kEnemySlots][kEnemyStreamLength];
 extern FanBullet g_LargeEnemyVolleys[kLargeEnemyCount][kLargeEnemyVolleyLength];
+
+// Launches the slot's single aimed shot if its record is free.
+void FireEnemyShot(int slot);
+// Launches every free record of the slot's stream group.
+void LaunchEnemyStream(int slot);
+// Movers (exit rule and the hit test against the ship) and draws.
+void MoveEnemyShot(int slot);
+void DrawEnemyShot(int slot, int style);
+void MoveEnemyStream(int group);
+void DrawEnemyStream(int group, int style);

@@ -22,3 +22,12 @@ inline constexpr int kBeamSegmentCount = 32;  // 0 to 15 the left column, 16 to 
 extern PowerUpItem g_PowerUpItem;
 extern BeamSegment g_BeamSegments[kBeamSegmentCount];
 extern int g_BeamCycle;  // the beam's step counter, 0 to 81
+
+// Drops a new item unless one is falling.
+void DropPowerUpItem();
+// Lets a falling item fall and retires it below the screen.
+void MovePowerUpItem();
+// Applies a collected item, else draws the item.
+void UpdatePowerUpItem();
+// The special beam, while option A is on.
+void UpdateSpecialBeam();

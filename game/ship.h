@@ -20,3 +20,8 @@ extern int g_RespawnTimer;  // frames of respawn protection counted so far
 extern int g_FlameFrame;    // engine-flame frame 0 to 2
 extern int g_ShipFrame;     // frame column of the ship picture in mouse control
 extern PlayerFragment g_PlayerFragments[kPlayerFragmentCount];
+
+// Draws the ship and its flame, steers it by the mouse, runs death, revival and protection.
+void UpdatePlayer();
+// Reads the play keys (firing the weapons), then moves and clamps the ship.
+void UpdatePlayerMovement();

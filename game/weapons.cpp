@@ -1,5 +1,7 @@
 #include "game/weapons.h"
 
+#include "stages/call_log.h"
+
 PlayerShotRecord g_MainShots[kMainShotCount] = {};
 PlayerShotRecord g_TwinShots[kTwinShotCount] = {};
 PlayerShotRecord g_SixWayShots[kSixWayShotCount] = {};
@@ -15,3 +17,6 @@ int g_RingShotTick = 0;
 int g_MuzzleFlash = 0;
 int g_MainMuzzleFlash = 0;
 int g_SixWayMuzzleFlash = 0;
+
+void DrawPlayerShots() { LogStandIn("DrawPlayerShots"); }  // stand-in
+void DrawRingShots() { LogStandIn("DrawRingShots"); }      // stand-in

@@ -47,3 +47,6 @@ extern int g_RingShotTick;
 extern int g_MuzzleFlash;  // twin shot
 extern int g_MainMuzzleFlash;
 extern int g_SixWayMuzzleFlash;
+
+void DrawPlayerShots();
+void DrawRingShots();

@@ -3,6 +3,8 @@
 
 #include "game/weapons.h"
 
+struct BossRecord;
+
 inline constexpr int kFragmentParticles = 30;  // only particles 0 to 2 are used by the sparks
 
 struct FragmentGroup {
@@ -22,3 +24,8 @@ extern FragmentGroup g_Stage3BossSparks[kMissileCount];
 // The spare boss records have arrays of their own; no missile ever reaches them.
 extern FragmentGroup g_SpareBossASparks[kMissileCount];
 extern FragmentGroup g_SpareBossBSparks[kMissileCount];
+
+// One instance per stage boss, chosen by its spark array; the mover reads that boss's y. The stage
+// routine draws first, then moves.
+void DrawMissileSparks(FragmentGroup (&sparks)[kMissileCount]);
+void MoveMissileSparks(FragmentGroup (&sparks)[kMissileCount], const BossRecord& boss);

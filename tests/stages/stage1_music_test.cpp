@@ -1,0 +1,72 @@
+// The stage music reaches a real audio device: SDL's disk driver writes what it plays to a file,
+// which stays silent on the title and holds sound once stage 1 has begun.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "engine/app.h"
+#include "platform/audio.h"
+#include "platform/winapi.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Loudest sample so far of the raw 16-bit file the disk driver writes.
+int FilePeak(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        std::int16_t s;
+        std::memcpy(&s, &bytes[i], 2);
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    return peak;
+}
+
+TEST(Stage1Music, TheStageMusicIsHeardOnTheAudioDevice) {
+    const fs::path file = fs::temp_directory_path() / ("shooter_stage1_music_" + std::to_string(getpid()) + ".raw");
+    harness::SetUpHeadless(kProfileWin600);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // faster than real time; the file stays small
+    platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
+    ASSERT_EQ(StartProgram(10), 1);
+    ASSERT_TRUE(platform::AudioOpen());
+
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(harness::StepFrame());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(FilePeak(file), 0);  // the title is silent
+
+    harness::PostKeyDown(platform::VK_RETURN);
+    ASSERT_TRUE(harness::StepFrame());
+    harness::PostKeyUp(platform::VK_RETURN);
+    ASSERT_EQ(g_GameState, 2);
+    int peak = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (peak <= 1000 && std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(harness::StepFrame());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        peak = FilePeak(file);
+    }
+    EXPECT_GT(peak, 1000);
+
+    platform::CloseAudio();
+    platform::SetAudioOutput(platform::AudioOutput::kDefault);
+    fs::remove(file);
+}
+
+}  // namespace

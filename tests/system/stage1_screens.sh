@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Enter on the title uncovers into stage 1, in a virtual X display: the launch base, the scrolling
+# background, the score line (score 0, high score 500, the lives and their icon), and the stage
+# music on the audio device (SDL's disk driver records it to a file).
+# Usage: stage1_screens.sh BIN_DIR
+set -u
+bin="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
+
+# One deliverable, inside its virtual display: stage1_screens.sh BIN_DIR one NAME W H L FULLSCREEN LIVES
+if [ "${2:-}" = "one" ]; then
+  name="$3"; W="$4"; H="$5"; L="$6"; full="$7"; lives="$8"
+  work="$(mktemp -d)"
+  export XDG_RUNTIME_DIR="$work"
+  export SDL_AUDIODRIVER=disk
+  export SDL_DISKAUDIOFILE="$work/audio.raw"
+  title="ZODOZAVADER SF SHOOTING GAME"
+  fail=0
+  check() { if [ "$1" != "$2" ]; then echo "FAIL: $name: $3 (got '$1', want '$2')"; fail=1; else echo "ok: $name: $3"; fi; }
+
+  find_window() {
+    for _ in $(seq 1 200); do
+      id=$(xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1)
+      if [ -n "$id" ]; then sleep 1; xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1; return 0; fi
+      sleep 0.1
+    done
+    return 1
+  }
+  shot() {  # the whole screen in fullscreen, the client area in a window: W x H
+    if [ "$full" = 1 ]; then import -window root "$work/$1.png"; else import -window "$win" "$work/$1.png"; fi
+  }
+  # Pixels of the sprite (source rectangle WxH+X+Y of a BMP, black transparent) that the shot does
+  # not show at (x, y): the sprite is laid over that part of the shot, which changes nothing when
+  # the sprite is already there. 16-bit displays round the colours, hence the fuzz.
+  missing() {  # SHOT BMP GEOMETRY X Y
+    local shot="$1" bmp="$2" geom="$3" x="$4" y="$5" size="${3%%+*}"
+    convert "$bin/$bmp" -crop "$geom" +repage -transparent black "$work/sprite.png"
+    convert "$work/$shot.png" -crop "${size}+${x}+${y}" +repage "$work/area.png"
+    convert "$work/area.png" "$work/sprite.png" -composite "$work/over.png"
+    compare -metric AE -fuzz 4% "$work/area.png" "$work/over.png" null: 2>&1
+  }
+  # The digits of a number drawn from a digit sheet: the count of pixels missing over all of them.
+  number_missing() {  # SHOT BMP DIGITS X0 STEP Y CELL_W CELL_H SRC_X0 SRC_STEP SRC_Y
+    local shot="$1" bmp="$2" digits="$3" x0="$4" step="$5" y="$6" w="$7" h="$8" sx0="$9" sstep="${10}" sy="${11}"
+    local total=0 i d
+    for ((i = 0; i < ${#digits}; i++)); do
+      d="${digits:$i:1}"
+      total=$(( total + $(missing "$shot" "$bmp" "${w}x${h}+$(( sx0 + sstep * d ))+${sy}" $(( x0 + step * i )) "$y") ))
+    done
+    echo "$total"
+  }
+  differing() {  # pixels that differ between two shots inside WxH+X+Y
+    convert "$work/$1.png" -crop "$3" +repage "$work/a.png"
+    convert "$work/$2.png" -crop "$3" +repage "$work/b.png"
+    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1
+  }
+  max_in() {  # brightest channel value in a rectangle WxH+X+Y of a shot
+    convert "$work/$1.png" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:
+  }
+  audio_peak() {  # loudest 16-bit sample recorded so far
+    od -An -v -td2 -w2 "$SDL_DISKAUDIOFILE" 2>/dev/null | awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'
+  }
+
+  "$bin/$name" & pid=$!
+  win=$(find_window) || { echo "FAIL: $name: no window"; kill "$pid"; exit 1; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.5
+  check "$(audio_peak)" "0" "the title is silent"
+  # The title sees a key only while it is held when a title frame runs.
+  xdotool keydown Return; sleep 0.2; xdotool keyup Return
+  sleep 2  # the uncover transition is over; the launch base stands until 7 seconds
+  shot stage
+  sleep 0.5
+  shot later
+  check "$(identify -format '%wx%h' "$work/stage.png")" "${W}x${H}" "screen size"
+
+  check "$(missing stage IMAGE/BACK/Kiti01.BMP 360x360+0+0 "$L" $((H - 360)))" "0" "the launch base at ($L, $((H - 360)))"
+  # Score 0: its first digit lies left of the playfield, the other eight show.
+  check "$(number_missing stage IMAGE/SUJI09_2.BMP 00000000 "$L" 20 0 20 25 0 20 0)" "0" "the score 00000000"
+  check "$(number_missing stage IMAGE/MYMY.BMP 000000500 $((L + 160)) 10 6 7 10 8 7 70)" "0" "the high score 000000500"
+  check "$(number_missing stage IMAGE/MYMY.BMP "$lives" $((L + 280)) 10 6 7 10 8 7 70)" "0" "the lives $lives"
+  check "$(missing stage IMAGE/MYMY.BMP 24x10+200+70 $((L + 255)) 6)" "0" "the lives icon"
+  if [ "$L" -gt 0 ]; then
+    check "$(max_in stage "${L}x${H}+0+0")" "0" "black left of the playfield"
+    check "$(max_in stage "$((W - L - 360))x${H}+$((L + 360))+0")" "0" "black right of the playfield"
+  fi
+  # Between the score line and the launch base the background scrolls.
+  band="360x$((H - 360 - 30))+${L}+30"
+  check "$([ "$(max_in stage "$band")" -gt 0 ] && echo drawn)" "drawn" "the background is drawn"
+  moved=$(differing stage later "$band")
+  check "$([ "$moved" -gt 1000 ] && echo scrolls)" "scrolls" "the background scrolls ($moved pixels changed)"
+  peak=$(audio_peak)
+  check "$([ "$peak" -gt 1000 ] && echo heard)" "heard" "the stage music plays (peak $peak)"
+
+  xdotool key Escape
+  rc=running
+  for _ in $(seq 1 30); do
+    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; rc=$?; break; fi
+    sleep 0.1
+  done
+  check "$rc" "0" "Esc ends the program with 0"
+  kill "$pid" 2>/dev/null
+  rm -rf "$work"
+  exit "$fail"
+fi
+
+fail=0
+#        name               W   H   L   fullscreen lives
+while read -r name W H L full lives; do
+  if [ "$full" = 1 ]; then screen="${W}x${H}x24"; else screen="1024x768x24"; fi
+  xvfb-run -a -s "-screen 0 $screen" "$0" "$bin" one "$name" "$W" "$H" "$L" "$full" "$lives" || fail=1
+done <<'LIST'
+shooter_win600     360 600 0   0 999
+shooter_fs800      800 600 220 1 999
+shooter_win480     360 480 0   0 999
+shooter_fs800_sys  800 600 220 1 001
+LIST
+exit "$fail"
