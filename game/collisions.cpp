@@ -1,6 +1,6 @@
 #include "game/collisions.h"
 
-#include "stages/call_log.h"
+#include "stages/call_trace.h"
 
-void UpdateRingShots() { LogStandIn("UpdateRingShots"); }  // stand-in
-void RunCollisions() { LogStandIn("RunCollisions"); }      // stand-in
+void UpdateRingShots() { TraceCall("UpdateRingShots"); }  // stand-in
+void RunCollisions() { TraceCall("RunCollisions"); }      // stand-in

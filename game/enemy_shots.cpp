@@ -1,16 +1,16 @@
 #include "game/enemy_shots.h"
 
-#include "stages/call_log.h"
+#include "stages/call_trace.h"
 
 StreamBullet g_EnemyShots[kEnemySlots] = {};
 StreamBullet g_EnemyStreams[kEnemySlots][kEnemyStreamLength] = {};
 FanBullet g_LargeEnemyVolleys[kLargeEnemyCount][kLargeEnemyVolleyLength] = {};
 
-void FireEnemyShot(int slot) { LogStandIn("FireEnemyShot", slot); }                   // stand-in
-void LaunchEnemyStream(int slot) { LogStandIn("LaunchEnemyStream", slot); }           // stand-in
-void MoveEnemyShot(int slot) { LogStandIn("MoveEnemyShot", slot); }                   // stand-in
-void DrawEnemyShot(int slot, int style) { LogStandIn("DrawEnemyShot", slot, style); }  // stand-in
-void MoveEnemyStream(int group) { LogStandIn("MoveEnemyStream", group); }             // stand-in
+void FireEnemyShot(int slot) { TraceCall("FireEnemyShot", slot); }                   // stand-in
+void LaunchEnemyStream(int slot) { TraceCall("LaunchEnemyStream", slot); }           // stand-in
+void MoveEnemyShot(int slot) { TraceCall("MoveEnemyShot", slot); }                   // stand-in
+void DrawEnemyShot(int slot, int style) { TraceCall("DrawEnemyShot", slot, style); }  // stand-in
+void MoveEnemyStream(int group) { TraceCall("MoveEnemyStream", group); }             // stand-in
 void DrawEnemyStream(int group, int style) {                                           // stand-in
-    LogStandIn("DrawEnemyStream", group, style);
+    TraceCall("DrawEnemyStream", group, style);
 }

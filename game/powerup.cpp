@@ -1,12 +1,12 @@
 #include "game/powerup.h"
 
-#include "stages/call_log.h"
+#include "stages/call_trace.h"
 
 PowerUpItem g_PowerUpItem = {};
 BeamSegment g_BeamSegments[kBeamSegmentCount] = {};
 int g_BeamCycle = 0;
 
-void DropPowerUpItem() { LogStandIn("DropPowerUpItem"); }      // stand-in
-void MovePowerUpItem() { LogStandIn("MovePowerUpItem"); }      // stand-in
-void UpdatePowerUpItem() { LogStandIn("UpdatePowerUpItem"); }  // stand-in
-void UpdateSpecialBeam() { LogStandIn("UpdateSpecialBeam"); }  // stand-in
+void DropPowerUpItem() { TraceCall("DropPowerUpItem"); }      // stand-in
+void MovePowerUpItem() { TraceCall("MovePowerUpItem"); }      // stand-in
+void UpdatePowerUpItem() { TraceCall("UpdatePowerUpItem"); }  // stand-in
+void UpdateSpecialBeam() { TraceCall("UpdateSpecialBeam"); }  // stand-in

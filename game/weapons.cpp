@@ -1,6 +1,6 @@
 #include "game/weapons.h"
 
-#include "stages/call_log.h"
+#include "stages/call_trace.h"
 
 PlayerShotRecord g_MainShots[kMainShotCount] = {};
 PlayerShotRecord g_TwinShots[kTwinShotCount] = {};
@@ -18,5 +18,5 @@ int g_MuzzleFlash = 0;
 int g_MainMuzzleFlash = 0;
 int g_SixWayMuzzleFlash = 0;
 
-void DrawPlayerShots() { LogStandIn("DrawPlayerShots"); }  // stand-in
-void DrawRingShots() { LogStandIn("DrawRingShots"); }      // stand-in
+void DrawPlayerShots() { TraceCall("DrawPlayerShots"); }  // stand-in
+void DrawRingShots() { TraceCall("DrawRingShots"); }      // stand-in

@@ -1,6 +1,6 @@
 #include "stages/boss_pools.h"
 
-#include "stages/call_log.h"
+#include "stages/call_trace.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const char* BossPoolName(BossPool pool) {
 void RunBossPoolLauncher(BossPool pool) {
     switch (pool) {
         default:
-            LogStandIn("RunBossPoolLauncher", static_cast<int>(pool));  // stand-in
+            TraceCall("RunBossPoolLauncher", static_cast<int>(pool));  // stand-in
             break;
     }
 }
@@ -29,7 +29,7 @@ void RunBossPoolLauncher(BossPool pool) {
 void MoveAndDrawBossPool(BossPool pool) {
     switch (pool) {
         default:
-            LogStandIn("MoveAndDrawBossPool", static_cast<int>(pool));  // stand-in
+            TraceCall("MoveAndDrawBossPool", static_cast<int>(pool));  // stand-in
             break;
     }
 }

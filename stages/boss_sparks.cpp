@@ -1,7 +1,7 @@
 #include "stages/boss_sparks.h"
 
 #include "stages/bosses.h"
-#include "stages/call_log.h"
+#include "stages/call_trace.h"
 
 FragmentGroup g_Stage1BossSparks[kMissileCount] = {};
 FragmentGroup g_Stage2BossSparks[kMissileCount] = {};
@@ -24,8 +24,8 @@ int BossStage(const BossRecord* boss) {
 }  // namespace
 
 void DrawMissileSparks(FragmentGroup (&sparks)[kMissileCount]) {  // stand-in
-    LogStandIn("DrawMissileSparks", SparkStage(sparks));
+    TraceCall("DrawMissileSparks", SparkStage(sparks));
 }
 void MoveMissileSparks(FragmentGroup (&sparks)[kMissileCount], const BossRecord& boss) {  // stand-in
-    LogStandIn("MoveMissileSparks", SparkStage(sparks), BossStage(&boss));
+    TraceCall("MoveMissileSparks", SparkStage(sparks), BossStage(&boss));
 }

@@ -1,6 +1,6 @@
 // Stage 1's frame: the order of one whole frame, the music, the clock windows, the spawn schedule,
 // the attack timeline, the keys' start and the return to the title, run headless on the generated
-// data. The routines of later parts are stand-ins that note their calls in g_StandInLog.
+// data. The routines a frame calls note their calls in g_CallTrace.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,14 +19,14 @@
 #include "platform/winapi.h"
 #include "stages/boss_pools.h"
 #include "stages/bosses.h"
-#include "stages/call_log.h"
+#include "stages/call_trace.h"
 #include "stages/schedule.h"
 #include "stages/stage1_tables.h"
 #include "tests/harness/harness.h"
 
 namespace {
 
-std::string Describe(const StandInCall& c) {
+std::string Describe(const TracedCall& c) {
     std::string s = c.routine;
     const bool pool = s == "RunBossPoolLauncher" || s == "MoveAndDrawBossPool";
     for (int i = 0; i < c.argCount; ++i) {
@@ -38,8 +38,8 @@ std::string Describe(const StandInCall& c) {
 
 std::vector<std::string> TakeLog() {
     std::vector<std::string> out;
-    for (int i = 0; i < g_StandInLog.count; ++i) out.push_back(Describe(g_StandInLog.calls[i]));
-    g_StandInLog.count = 0;
+    for (int i = 0; i < g_CallTrace.count; ++i) out.push_back(Describe(g_CallTrace.calls[i]));
+    g_CallTrace.count = 0;
     return out;
 }
 
@@ -74,11 +74,11 @@ protected:
         harness::PostKeyUp(platform::VK_RETURN);
         harness::DrainMessages();
         ASSERT_EQ(g_GameState, 2);
-        g_StandInLog = {};
-        g_StandInLog.enabled = 1;
+        g_CallTrace = {};
+        g_CallTrace.enabled = 1;
     }
     void TearDown() override {
-        g_StandInLog.enabled = 0;
+        g_CallTrace.enabled = 0;
         platform::RecordMciCommands(false);
     }
     // One frame of stage 1 called directly, with the clock standing still at `t`: the windows'
@@ -87,7 +87,7 @@ protected:
         g_FrameSeconds = 0.0f;
         g_StateEntered = 0;
         g_StageTime = t;
-        g_StandInLog.count = 0;
+        g_CallTrace.count = 0;
         RunStage1();
         return TakeLog();
     }
@@ -101,7 +101,7 @@ TEST_F(Stage1Test, OneWholeFrameCallsEverythingInItsOrder) {
     g_StageTime = 1469.0f;
     g_Stage1Boss.hitPoints = 1000.0f;
     g_Stage1AttackFrame = 599;
-    g_StandInLog.count = 0;
+    g_CallTrace.count = 0;
     const std::uint32_t presented = g_PresentCount;
     ASSERT_TRUE(harness::StepFrame());
     EXPECT_FLOAT_EQ(g_StageTime, 1469.0f + 20.0f * g_FrameSeconds);
@@ -162,12 +162,12 @@ TEST_F(Stage1Test, OneWholeFrameCallsEverythingInItsOrder) {
     want.push_back("UpdateRingShots");
     want.push_back("RunCollisions");
 
-    const int count = g_StandInLog.count;
+    const int count = g_CallTrace.count;
     EXPECT_EQ(TakeLog(), want);
     // The frame is presented once, after the beam and before the keys are read.
     ASSERT_EQ(count, static_cast<int>(want.size()));
     for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(g_StandInLog.calls[i].presented, presented + (static_cast<size_t>(i) < presentAt ? 0u : 1u))
+        EXPECT_EQ(g_CallTrace.calls[i].presented, presented + (static_cast<size_t>(i) < presentAt ? 0u : 1u))
             << want[i];
     }
     EXPECT_EQ(g_PresentCount, presented + 1);
@@ -197,7 +197,7 @@ TEST_F(Stage1Test, APausedFrameOnlyWaitsForTheContinueKey) {
     const std::uint32_t presented = g_PresentCount;
     const float t = g_StageTime;
     const int frames = g_StageFrameCount;
-    g_StandInLog.count = 0;
+    g_CallTrace.count = 0;
     g_Paused = 1;
     g_ContinuePrompt = 1;
     g_Lives = 0;
@@ -205,7 +205,7 @@ TEST_F(Stage1Test, APausedFrameOnlyWaitsForTheContinueKey) {
     EXPECT_EQ(g_PresentCount, presented);
     EXPECT_EQ(g_StageTime, t);
     EXPECT_EQ(g_StageFrameCount, frames);
-    EXPECT_EQ(g_StandInLog.count, 0);
+    EXPECT_EQ(g_CallTrace.count, 0);
     // Y at the prompt resumes; that frame still draws nothing, the next one runs.
     harness::PostKeyDown('Y');
     ASSERT_TRUE(harness::StepFrame());
@@ -273,7 +273,7 @@ TEST_F(Stage1Test, AFrameThatStepsOverTheForcedDefeatWindowStillDefeatsTheBoss) 
     ASSERT_TRUE(harness::StepFrame());
     g_StageTime = 9990.0f;
     g_Stage1Boss.hitPoints = 800.0f;
-    g_StandInLog.count = 0;
+    g_CallTrace.count = 0;
     platform::AdvanceVirtualMs(6000);
     ASSERT_TRUE(harness::StepFrame());
     EXPECT_GT(g_StageTime, 10100.0f);
@@ -319,7 +319,7 @@ TEST_F(Stage1Test, TheTitleComesBackOnlyOnceWaitTimerOneHasRunOut) {
 }
 
 TEST_F(Stage1Test, ThousandsOfFramesRunWithoutError) {
-    g_StandInLog.enabled = 0;
+    g_CallTrace.enabled = 0;
     for (int i = 0; i < 3200; ++i) {
         ASSERT_TRUE(harness::StepFrame()) << i;
         ASSERT_EQ(g_GameState, 2) << i;
@@ -359,7 +359,7 @@ TEST_F(Stage1Schedule, SpawnWindowsExcludeBothBounds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
         g_StageTime = c.t;
-        g_StandInLog.count = 0;
+        g_CallTrace.count = 0;
         RunSpawnSchedule(kStage1Schedule);
         EXPECT_EQ(TakeLog(), c.calls);
     }
@@ -372,7 +372,7 @@ TEST_F(Stage1Schedule, ARowAsksForItsSlotOnEveryFrameOfItsWindow) {
     for (float t = 240.0f; t < 510.0f; t += 1.0f / 3.0f) {
         g_StageTime = t;
         g_Enemies[0].active = (frames % 7) < 3;  // busy, freed, busy again...
-        g_StandInLog.count = 0;
+        g_CallTrace.count = 0;
         RunSpawnSchedule(kStage1Schedule);
         frames += t > 250.0f && t < 500.0f;
         asked += Count(TakeLog(), "SpawnEnemy 0 80 80");
@@ -390,7 +390,7 @@ TEST_F(Stage1Schedule, TheAttackCounterRunsOnlyInsideTheGate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hp);
         g_Stage1AttackFrame = 0;
-        g_StandInLog.count = 0;
+        g_CallTrace.count = 0;
         RunAttackTimeline(kStage1Timeline, c.hp);
         EXPECT_EQ(g_Stage1AttackFrame, c.runs ? 1 : 0);
         // Attack frame 1: windows 1 and 7.
@@ -432,7 +432,7 @@ TEST_F(Stage1Schedule, WindowsHoldTheRaisedCounterInListOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
         g_Stage1AttackFrame = c.before;
-        g_StandInLog.count = 0;
+        g_CallTrace.count = 0;
         RunAttackTimeline(kStage1Timeline, 1000.0f);
         EXPECT_EQ(g_Stage1AttackFrame, c.before + 1);
         EXPECT_EQ(TakeLog(), c.calls);
