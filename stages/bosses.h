@@ -23,6 +23,10 @@ extern int g_Stage1AttackFrame;
 extern int g_Stage2AttackFrame;
 extern int g_Stage3AttackFrame;
 
+// The boss side of ResetObjectPools: the five boss records, the fly-by pictures, the attack and
+// falling-explosion counters and the explosion bursts.
+void ResetBossSide();
+
 void MoveBoss1();
 void DrawBoss1();
 void BossDefeatSequence1();

@@ -1,0 +1,10 @@
+// Boss shot pools: the stage 1 boss's spiral arms.
+#pragma once
+#include "stages/boss_pools.h"
+
+// The scheduler or launcher of one of this family's pools (an attack timeline window calls it).
+void RunSpiralArm(BossPool pool);
+// The pool's mover, then its draw loop.
+void MoveAndDrawSpiralPool(BossPool pool);
+// Every pool of the family back to its start values (part of ResetObjectPools).
+void ResetSpiralPools();

@@ -1,0 +1,10 @@
+// Boss shot pools: aimed streams.
+#pragma once
+#include "stages/boss_pools.h"
+
+// The scheduler or launcher of one of this family's pools (an attack timeline window calls it).
+void RunStreamLauncher(BossPool pool);
+// The pool's mover, then its draw loop.
+void MoveAndDrawStreamPool(BossPool pool);
+// Every pool of the family back to its start values (part of ResetObjectPools).
+void ResetStreamPools();
