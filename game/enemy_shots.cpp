@@ -14,3 +14,11 @@ void MoveEnemyStream(int group) { TraceCall("MoveEnemyStream", group); }        
 void DrawEnemyStream(int group, int style) {                                           // stand-in
     TraceCall("DrawEnemyStream", group, style);
 }
+void TickLargeEnemyVolley(int slot) { TraceCall("TickLargeEnemyVolley", slot); }  // stand-in
+void FireLargeEnemyFan(int slot, int record, int first) {                         // stand-in
+    TraceCall("FireLargeEnemyFan", slot, record, first);
+}
+void MoveLargeEnemyVolley(int slot) { TraceCall("MoveLargeEnemyVolley", slot); }  // stand-in
+void DrawLargeEnemyVolley(int slot, int style) {                                 // stand-in
+    TraceCall("DrawLargeEnemyVolley", slot, style);
+}

@@ -22,3 +22,9 @@ void MoveEnemyShot(int slot);
 void DrawEnemyShot(int slot, int style);
 void MoveEnemyStream(int group);
 void DrawEnemyStream(int group, int style);
+// One frame of the large enemy's volley rhythm; calls FireLargeEnemyFan.
+void TickLargeEnemyVolley(int slot);
+// Launches one record of a fan whose first record is `first`.
+void FireLargeEnemyFan(int slot, int record, int first);
+void MoveLargeEnemyVolley(int slot);
+void DrawLargeEnemyVolley(int slot, int style);

@@ -22,3 +22,14 @@ inline constexpr int kLargeEnemySparkCount = 8;
 extern LargeEnemyRecord g_LargeEnemies[kLargeEnemyCount];
 // Set i belongs to large enemy i.
 extern LargeEnemyRecord g_LargeEnemySparks[kLargeEnemyCount][kLargeEnemySparkCount];
+
+// Starts the large enemy if its record is not active (lane 1 left, 2 right).
+void SpawnLargeEnemy(int slot, int width, int height, int lane);
+// Fall, then circle.
+void MoveLargeEnemy(int slot, int lane, int width, int height);
+// The sprite with its flames, or the explosion.
+void DrawLargeEnemy(int slot, int kind);
+// Starts sparks while the hit points are 1200 or less.
+void EmitLargeEnemySparks(int slot, int width, int height);
+void MoveLargeEnemySparks(int slot, int width, int height);
+void DrawLargeEnemySparks(int slot);
