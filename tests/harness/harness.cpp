@@ -51,22 +51,33 @@ int StartHeadless(const DisplayProfile& profile) {
     return StartProgram(10);
 }
 
+namespace {
+
+// Runs loop passes until a frame has run, moving the clock on by a millisecond while none is due.
+bool RunUntilFrame(int maxPasses) {
+    for (int i = 0; i < maxPasses; ++i) {
+        LoopPass p = RunLoopPass();
+        if (p == kPassFrame) return true;
+        if (p == kPassQuit) return false;
+        if (p == kPassIdle && platform::PendingMessageCount() == 0) platform::AdvanceVirtualMs(1);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool StepFrame(int maxPasses) {
     // 60 frames per second on a millisecond clock: 16 or 17 ms, 1000 ms every 60 frames.
     unsigned before = static_cast<unsigned>(g_frameIndex * 1000 / 60);
     ++g_frameIndex;
     unsigned after = static_cast<unsigned>(g_frameIndex * 1000 / 60);
     platform::AdvanceVirtualMs(after - before);
-    for (int i = 0; i < maxPasses; ++i) {
-        LoopPass p = RunLoopPass();
-        if (p == kPassFrame) return true;
-        if (p == kPassQuit) return false;
-        if (p == kPassIdle && platform::PendingMessageCount() == 0) {
-            // Not due yet (the clock moved less than an interval): move on by a millisecond.
-            platform::AdvanceVirtualMs(1);
-        }
-    }
-    return false;
+    return RunUntilFrame(maxPasses);
+}
+
+bool StepLongFrame(unsigned ms, int maxPasses) {
+    platform::AdvanceVirtualMs(ms);
+    return RunUntilFrame(maxPasses);
 }
 
 bool DrainMessages(int maxPasses) {

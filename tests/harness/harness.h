@@ -16,6 +16,8 @@ int StartHeadless(const DisplayProfile& profile = kProfileWin600);
 // Advances the virtual clock by one 60th of a second (16 or 17 ms) and runs loop passes until a
 // frame has run; false when none ran within `maxPasses` (or the loop ended).
 bool StepFrame(int maxPasses = 1000);
+// The same with a frame of `ms` milliseconds (a slow machine, or a stall).
+bool StepLongFrame(unsigned ms, int maxPasses = 1000);
 // Runs loop passes until no message waits; false when WM_QUIT was taken.
 bool DrainMessages(int maxPasses = 1000);
 // Posts a key-down (or key-up) message as the keyboard would.
