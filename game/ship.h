@@ -25,3 +25,9 @@ extern PlayerFragment g_PlayerFragments[kPlayerFragmentCount];
 void UpdatePlayer();
 // Reads the play keys (firing the weapons), then moves and clamps the ship.
 void UpdatePlayerMovement();
+// Polls the eleven play keys, sets the velocity and ticks the fire sequencers of the held keys.
+void PollPlayerKeys();
+// One death frame, in this order: the clocks and the rings thrown, the pieces drawn, then moved.
+void UpdatePlayerDeath();
+void DrawPlayerFragments();
+void MovePlayerFragments();

@@ -48,5 +48,20 @@ extern int g_MuzzleFlash;  // twin shot
 extern int g_MainMuzzleFlash;
 extern int g_SixWayMuzzleFlash;
 
+// Fire sequencers: one tick per held fire condition per frame; fixed counts fire a volley.
+void TickTwinShot();
+void TickSixWayShot();
+void TickMainShot();
+void TickMissileSalvo();
+void TickRingShot();
+
+// Volleys: one record index per lane; a record still in flight leaves its lane silent.
+void FireTwinShot(int centre, int left, int right);
+void FireMainShot(int centre, int left, int right);
+void FireSixWayShot(int forward, int back1, int back2, int back3, int back4, int back5);
+// One record of each of the four missile groups.
+void FireMissileQuad(int a, int b, int c, int d);
+void FireRingShotElement(int i);
+
 void DrawPlayerShots();
 void DrawRingShots();

@@ -75,7 +75,9 @@ if [ "${2:-}" = "one" ]; then
   shot later
   check "$(identify -format '%wx%h' "$work/stage.png")" "${W}x${H}" "screen size"
 
-  check "$(missing stage IMAGE/BACK/Kiti01.BMP 360x360+0+0 "$L" $((H - 360)))" "0" "the launch base at ($L, $((H - 360)))"
+  # The ship stands on the launch base's lower rows; above it the base shows whole.
+  check "$(missing stage IMAGE/BACK/Kiti01.BMP 360x280+0+0 "$L" $((H - 360)))" "0" "the launch base at ($L, $((H - 360)))"
+  check "$(missing stage IMAGE/MYME1.BMP 60x70+180+0 $((L + 150)) $((H - 80)))" "0" "the ship at ($((L + 150)), $((H - 80)))"
   # Score 0: its first digit lies left of the playfield, the other eight show.
   check "$(number_missing stage IMAGE/SUJI09_2.BMP 00000000 "$L" 20 0 20 25 0 20 0)" "0" "the score 00000000"
   check "$(number_missing stage IMAGE/MYMY.BMP 000000500 $((L + 160)) 10 6 7 10 8 7 70)" "0" "the high score 000000500"
