@@ -1,5 +1,9 @@
 #include "stages/boss_sparks.h"
 
+#include <cstdlib>
+
+#include "engine/blit.h"
+#include "game/assets.h"
 #include "stages/bosses.h"
 #include "stages/call_trace.h"
 
@@ -11,7 +15,10 @@ FragmentGroup g_SpareBossBSparks[kMissileCount] = {};
 
 namespace {
 
-// Which stage's boss an instance belongs to, for the stand-ins' log.
+constexpr int kSparksPerMissile = 3;  // particles 0 to 2 of each group
+constexpr int kSparkSize = 14;
+
+// Which boss an instance belongs to, for the call trace.
 int SparkStage(const FragmentGroup* sparks) {
     if (sparks == g_Stage1BossSparks) return 1;
     if (sparks == g_Stage2BossSparks) return 2;
@@ -23,9 +30,54 @@ int BossStage(const BossRecord* boss) {
 
 }  // namespace
 
-void DrawMissileSparks(FragmentGroup (&sparks)[kMissileCount]) {  // stand-in
-    TraceCall("DrawMissileSparks", SparkStage(sparks));
+void EmitMissileSparks(FragmentGroup (&sparks)[kMissileCount]) {
+    for (int i = 0; i < kMissileCount; ++i) {
+        for (int p = 0; p < kSparksPerMissile; ++p) {
+            FragmentGroup::Particle& s = sparks[i].particles[p];
+            if (s.active) continue;
+            s.active = 1;
+            s.x = static_cast<float>(g_Missiles[i].x + 23);
+            s.y = static_cast<float>(g_Missiles[i].y);
+        }
+    }
 }
-void MoveMissileSparks(FragmentGroup (&sparks)[kMissileCount], const BossRecord& boss) {  // stand-in
+void EmitStage1BossSparks() { EmitMissileSparks(g_Stage1BossSparks); }
+void EmitSpareBossASparks() { EmitMissileSparks(g_SpareBossASparks); }
+void EmitStage3BossSparks() { EmitMissileSparks(g_Stage3BossSparks); }
+void EmitSpareBossBSparks() { EmitMissileSparks(g_SpareBossBSparks); }
+void EmitStage2BossSparks() { EmitMissileSparks(g_Stage2BossSparks); }
+
+void DrawMissileSparks(FragmentGroup (&sparks)[kMissileCount]) {
+    TraceCall("DrawMissileSparks", SparkStage(sparks));
+    // Inactive sparks lie off the screen, so every one is simply blitted.
+    for (const FragmentGroup& group : sparks) {
+        for (int p = 0; p < kSparksPerMissile; ++p) {
+            const FragmentGroup::Particle& s = group.particles[p];
+            Blit(static_cast<int>(s.x), static_cast<int>(s.y), g_ImgHAHEN2, 0, 0, kSparkSize, kSparkSize);
+        }
+    }
+}
+
+void MoveMissileSparks(FragmentGroup (&sparks)[kMissileCount], const BossRecord& boss) {
     TraceCall("MoveMissileSparks", SparkStage(sparks), BossStage(&boss));
+    for (FragmentGroup& group : sparks) {
+        for (int p = 0; p < kSparksPerMissile; ++p) {
+            FragmentGroup::Particle& s = group.particles[p];
+            if (s.active) {
+                // Jitter sideways, drift down by 4 px a frame on average.
+                const int right = rand() % 5;
+                const int left = rand() % 5;
+                s.x = s.x + static_cast<float>(right) - static_cast<float>(left);
+                const int down = rand() % 20;
+                const int up = rand() % 12;
+                s.y = s.y + static_cast<float>(down) - static_cast<float>(up);
+            }
+            // Gone somewhere 320 to 359 px below the boss's top edge, drawn anew each time.
+            if (s.y >= boss.y + 320.0f + static_cast<float>(rand() % 40)) {
+                s.x = kSparkParkX;
+                s.y = kSparkParkY;
+                s.active = 0;
+            }
+        }
+    }
 }

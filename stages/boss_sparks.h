@@ -25,6 +25,16 @@ extern FragmentGroup g_Stage3BossSparks[kMissileCount];
 extern FragmentGroup g_SpareBossASparks[kMissileCount];
 extern FragmentGroup g_SpareBossBSparks[kMissileCount];
 
+// Called on a missile hit on a boss: refills the free sparks of every missile's group at once, at
+// the missile's position, whether that missile flies or not.
+void EmitMissileSparks(FragmentGroup (&sparks)[kMissileCount]);
+// One emitter per boss record, for the collision pass.
+void EmitStage1BossSparks();
+void EmitSpareBossASparks();
+void EmitStage3BossSparks();
+void EmitSpareBossBSparks();
+void EmitStage2BossSparks();
+
 // One instance per stage boss, chosen by its spark array; the mover reads that boss's y. The stage
 // routine draws first, then moves.
 void DrawMissileSparks(FragmentGroup (&sparks)[kMissileCount]);

@@ -106,7 +106,8 @@ TEST_F(Stage1Test, OneWholeFrameCallsEverythingInItsOrder) {
     ASSERT_TRUE(harness::StepFrame());
     EXPECT_FLOAT_EQ(g_StageTime, 1469.0f + 20.0f * g_FrameSeconds);
 
-    std::vector<std::string> want = {"DrawRingShots", "MoveBoss1", "DrawBoss1"};
+    // The draw ends in the defeat sequence, which does nothing while the boss lives.
+    std::vector<std::string> want = {"DrawRingShots", "MoveBoss1", "DrawBoss1", "BossDefeatSequence1"};
     // Windows 2, 7, 15, 16 and 17 hold attack frame 600, in this order.
     for (const std::string& s : Launches({"RunStage1FanVolleys5B", "RunStage1SpiralLeftA", "RunStage1SpiralRightB",
                                           "RunStage1PairVolleys80B", "RunStage1PairVolleys80A",
@@ -263,7 +264,8 @@ TEST_F(Stage1Test, BossSectionAndForcedDefeatWindows) {
         std::vector<std::string> log = FrameAt(c.t);
         EXPECT_EQ(Count(log, "MoveBoss1"), c.section ? 1 : 0);
         EXPECT_EQ(Count(log, "DrawBoss1"), c.section ? 1 : 0);
-        EXPECT_EQ(Count(log, "BossDefeatSequence1"), c.forced ? 1 : 0);
+        // Once from the draw, once more from the forced defeat.
+        EXPECT_EQ(Count(log, "BossDefeatSequence1"), (c.section ? 1 : 0) + (c.forced ? 1 : 0));
         EXPECT_EQ(g_Stage1Boss.hitPoints, c.forced ? 0.0f : 1020.0f);
     }
 }
