@@ -20,27 +20,7 @@ namespace {
 
 constexpr int kStageFrameCountWrap = 100999999;
 
-void ForceBoss1Defeat() {
-    g_Stage1Boss.hitPoints = 0.0f;
-    BossDefeatSequence1();
-}
-
-// Every test reads the clock afresh: a defeat sequence that ends inside the section has already
-// reset the stage (clock 0) and the boss.
-void RunBoss1Section() {
-    if (InsideExclusive(kStage1BossSection, g_StageTime)) {
-        MoveBoss1();
-        DrawBoss1();  // ends in the defeat sequence once the boss is down
-        RunAttackTimeline(kStage1Timeline, g_Stage1Boss.hitPoints);
-        // Here the sequence runs twice a frame, so it ends before the clock leaves the window.
-        if (InsideInclusive(kStage1ForcedDefeat, g_StageTime)) ForceBoss1Defeat();
-    } else if (g_StageTime > kStage1ForcedDefeat.hi) {
-        // Only a frame of several seconds (a stall) carries the clock past the whole window, or
-        // out of it before the sequence is through. Without this the boss would live on and the
-        // stage never end; now its sequence runs out here, once a frame.
-        ForceBoss1Defeat();
-    }
-}
+const BossSection kStage1BossFight = {1, &g_Stage1Boss, kStage1BossSection, kStage1ForcedDefeat, &kStage1Timeline};
 
 }  // namespace
 
@@ -69,7 +49,7 @@ void RunStage1() {
     DrawRingShots();
 
     // 5. The boss.
-    RunBoss1Section();
+    RunBossSection(kStage1BossFight);
 
     // 6. to 8. The player's shots, the small enemies and their schedule.
     DrawPlayerShots();
