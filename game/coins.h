@@ -15,6 +15,9 @@ inline constexpr int kCoinCount = 21;
 
 extern CoinRecord g_EnemyCoins[kCoinCount];
 
+// Drops the slot's coin at its enemy unless the coin is still active; the explosion calls it on
+// every frame, so only its first frame drops one.
+void DropEnemyCoin(int slot);
 // Draws the slot's coin or its burst, and ends the burst.
 void DrawEnemyCoin(int slot);
 // Lets the coin fall and parks it below the screen.

@@ -29,3 +29,10 @@ void SpawnEnemy(int slot, int width, int height);
 void MoveEnemy(int slot, MovementPattern pattern, int width, int height);
 // Draws the slot's enemy as sprite kind `kind`, or its explosion.
 void DrawEnemy(int slot, int kind);
+
+// One frame (0 to 9) of an enemy explosion at (x, y); the set follows the explosion style and the
+// record's variant. The large enemies explode the same way.
+void DrawExplosionFrame(float x, float y, int variant, int frame);
+// The explosion's step after its picture: the bang on frame 0 of each of its two 10-frame loops,
+// then the next frame. True once both loops have played.
+bool AdvanceExplosion(int* frame, int* loops);
