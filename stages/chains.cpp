@@ -136,17 +136,6 @@ void MoveAndDrawChainPool(BossPool pool) {
 
 void ResetChainPools() {
     for (const CurvingChainPool& p : kCurvingChainPools) {
-        for (int k = 0; k < kChainLength; ++k) {
-            ChainBullet& r = p.records[k];
-            r.frame = rand() % 10;
-            r.x = ParkPosition.x;
-            r.y = ParkPosition.y;
-            r.angle = kStartAngle;
-            r.driftX = 0.0f;
-            r.driftY = 0.0f;
-            r.speed = 0.0f;
-            r.bendTimer = 0.0f;
-            r.active = 0;
-        }
+        for (int k = 0; k < kChainLength; ++k) ResetShotRecord(p.records[k]);
     }
 }

@@ -113,15 +113,6 @@ void MoveAndDrawDropPool(BossPool pool) {
 
 void ResetDropPools() {
     for (const BossDropPool& p : kBossDropPools) {
-        for (int k = 0; k < p.count; ++k) {
-            GroupBullet& r = p.records[k];
-            r.frame = rand() % 10;
-            r.trigger = 0;
-            r.x = ParkPosition.x;
-            r.y = ParkPosition.y;
-            r.vx = 0.0f;
-            r.vy = 0.0f;
-            r.active = 0;
-        }
+        for (int k = 0; k < p.count; ++k) ResetShotRecord(p.records[k]);
     }
 }

@@ -2,6 +2,7 @@
 // hit test against the ship, the screen's exit bounds and the pool draw loops.
 #pragma once
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/objects.h"
 #include "engine/profile.h"
@@ -119,6 +120,43 @@ inline void TestShipHit(int* testing, float x, float y, const HitBox& box) {
 inline bool LeavesScreen(float x, float y, float margin) {
     return x > static_cast<float>(g_Profile.width) || y > static_cast<float>(g_Profile.height) || x < -margin ||
            y < -margin;
+}
+
+// Start values of a boss shot record at the pool reset: a fresh animation counter, parked, at rest.
+// A stream keeps its swerve: its launcher sets that before the shot flies.
+inline void ResetShotRecord(StreamBullet& r) {
+    r.frame = std::rand() % 10;
+    r.x = ParkPosition.x;
+    r.y = ParkPosition.y;
+    r.angle = kStartAngle;
+    r.aimX = 0.0f;
+    r.aimY = 0.0f;
+    r.launchX = 0.0f;
+    r.launchY = 0.0f;
+    r.speed = 0.0f;
+    r.active = 0;
+}
+
+inline void ResetShotRecord(GroupBullet& r) {
+    r.frame = std::rand() % 10;
+    r.trigger = 0;
+    r.x = ParkPosition.x;
+    r.y = ParkPosition.y;
+    r.vx = 0.0f;
+    r.vy = 0.0f;
+    r.active = 0;
+}
+
+inline void ResetShotRecord(ChainBullet& r) {
+    r.frame = std::rand() % 10;
+    r.x = ParkPosition.x;
+    r.y = ParkPosition.y;
+    r.angle = kStartAngle;
+    r.driftX = 0.0f;
+    r.driftY = 0.0f;
+    r.speed = 0.0f;
+    r.bendTimer = 0.0f;
+    r.active = 0;
 }
 
 template <class Record>

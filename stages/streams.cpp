@@ -196,17 +196,6 @@ void MoveAndDrawStreamPool(BossPool pool) {
 // clears it before a swerving shot flies.
 void ResetStreamPools() {
     for (const AimedStreamPool& p : kPools) {
-        for (StreamBullet& r : StreamPoolRecords(p)) {
-            r.frame = std::rand() % 10;
-            r.x = ParkPosition.x;
-            r.y = ParkPosition.y;
-            r.angle = kStartAngle;
-            r.aimX = 0.0f;
-            r.aimY = 0.0f;
-            r.launchX = 0.0f;
-            r.launchY = 0.0f;
-            r.speed = 0.0f;
-            r.active = 0;
-        }
+        for (StreamBullet& r : StreamPoolRecords(p)) ResetShotRecord(r);
     }
 }

@@ -236,15 +236,6 @@ void MoveAndDrawVolleyPool(BossPool pool) {
 // Each record draws its animation counter, pool by pool, record by record.
 void ResetVolleyPools() {
     for (const TimedVolleyPool& p : kTimedVolleyPools) {
-        for (int i = 0; i < p.count; ++i) {
-            GroupBullet& r = p.records[i];
-            r.frame = rand() % 10;
-            r.trigger = 0;
-            r.x = ParkPosition.x;
-            r.y = ParkPosition.y;
-            r.vx = 0.0f;
-            r.vy = 0.0f;
-            r.active = 0;
-        }
+        for (int i = 0; i < p.count; ++i) ResetShotRecord(p.records[i]);
     }
 }
