@@ -16,6 +16,7 @@
 #include "stages/bosses.h"
 #include "stages/fans.h"
 #include "tests/harness/harness.h"
+#include "tests/stages/pool_test_world.h"
 
 namespace {
 
@@ -25,22 +26,8 @@ constexpr double kDegree = kPiD / 180.0;
 class Fans : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_Profile = kProfileWin600;
-        srand(5);
+        SetUpPoolTestWorld({&kProfileWin600, 5, {150.0f, 500.0f}, 1.0f / 60.0f, kTestBoss1, kTestBoss2, kTestBoss3});
         ResetFanPools();
-        g_PlayerPos = {150.0f, 500.0f};
-        g_PlayerAlive = 1;
-        g_ClearEnemyShots = 0;
-        g_FrameSeconds = 1.0f / 60.0f;
-        g_Stage1Boss = {};
-        g_Stage1Boss.x = -40.0f;
-        g_Stage1Boss.y = 10.0f;
-        g_Stage2Boss = {};
-        g_Stage2Boss.x = -70.0f;
-        g_Stage2Boss.y = 20.0f;
-        g_Stage3Boss = {};
-        g_Stage3Boss.x = -30.0f;
-        g_Stage3Boss.y = 5.0f;
     }
 
     static const AimedFanPool& Pool(BossPool pool) {

@@ -17,6 +17,7 @@
 #include "stages/bosses.h"
 #include "stages/streams.h"
 #include "tests/harness/harness.h"
+#include "tests/stages/pool_test_world.h"
 
 namespace {
 
@@ -25,22 +26,8 @@ constexpr double kPiD = 3.141592653589793;
 class Streams : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_Profile = kProfileWin600;
-        srand(7);
+        SetUpPoolTestWorld({&kProfileWin600, 7, {150.0f, 500.0f}, 1.0f / 60.0f, kTestBoss1, kTestBoss2, kTestBoss3});
         ResetStreamPools();
-        g_PlayerPos = {150.0f, 500.0f};
-        g_PlayerAlive = 1;
-        g_ClearEnemyShots = 0;
-        g_FrameSeconds = 1.0f / 60.0f;
-        g_Stage1Boss = {};
-        g_Stage1Boss.x = -40.0f;
-        g_Stage1Boss.y = 10.0f;
-        g_Stage2Boss = {};
-        g_Stage2Boss.x = -70.0f;
-        g_Stage2Boss.y = 20.0f;
-        g_Stage3Boss = {};
-        g_Stage3Boss.x = -30.0f;
-        g_Stage3Boss.y = 5.0f;
     }
 
     static const AimedStreamPool& Pool(BossPool pool) {

@@ -16,20 +16,8 @@ if [ "${2:-}" = "one" ]; then
   export SDL_AUDIODRIVER=disk
   export SDL_DISKAUDIOFILE="$work/audio.raw"
   title="ZODOZAVADER SF SHOOTING GAME"
-  fail=0
-  check() { if [ "$1" != "$2" ]; then echo "FAIL: $name: $3 (got '$1', want '$2')"; fail=1; else echo "ok: $name: $3"; fi; }
+  . "$here/screens.bash"
 
-  find_window() {
-    for _ in $(seq 1 200); do
-      id=$(xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1)
-      if [ -n "$id" ]; then sleep 1; xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1; return 0; fi
-      sleep 0.1
-    done
-    return 1
-  }
-  shot() {  # the whole screen in fullscreen, the client area in a window: W x H
-    if [ "$full" = 1 ]; then import -window root "$work/$1.png"; else import -window "$win" "$work/$1.png"; fi
-  }
   # Pixels of the sprite (source rectangle WxH+X+Y of a BMP, black transparent) that the shot does
   # not show at (x, y): the sprite is laid over that part of the shot, which changes nothing when
   # the sprite is already there. 16-bit displays round the colours, hence the fuzz.
@@ -54,9 +42,6 @@ if [ "${2:-}" = "one" ]; then
     convert "$work/$1.png" -crop "$3" +repage "$work/a.png"
     convert "$work/$2.png" -crop "$3" +repage "$work/b.png"
     compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1
-  }
-  max_in() {  # brightest channel value in a rectangle WxH+X+Y of a shot
-    convert "$work/$1.png" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:
   }
   audio_peak() {  # loudest 16-bit sample recorded so far
     od -An -v -td2 -w2 "$SDL_DISKAUDIOFILE" 2>/dev/null | awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'

@@ -15,29 +15,13 @@ if [ "${2:-}" = "one" ]; then
   work="$(mktemp -d)"
   export XDG_RUNTIME_DIR="$work"
   title="ZODOZAVADER SF SHOOTING GAME"
-  fail=0
-  check() { if [ "$1" != "$2" ]; then echo "FAIL: $name: $3 (got '$1', want '$2')"; fail=1; else echo "ok: $name: $3"; fi; }
+  . "$here/screens.bash"
 
-  # The window the game keeps (SDL may replace its first window when going fullscreen).
-  find_window() {
-    for _ in $(seq 1 200); do
-      id=$(xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1)
-      if [ -n "$id" ]; then sleep 1; xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1; return 0; fi
-      sleep 0.1
-    done
-    return 1
-  }
-  shot() {  # the whole screen in fullscreen, the client area in a window: W x H
-    if [ "$full" = 1 ]; then import -window root "$work/$1.png"; else import -window "$win" "$work/$1.png"; fi
-  }
   # Pixels of the playfield's title area that differ from the title picture (16-bit displays
   # round the colours, hence the fuzz).
   title_diff() {
     convert "$work/$1.png" -crop "360x480+${L}+${top}" +repage "$work/$1_title.png"
     compare -metric AE -fuzz 4% "$work/$1_title.png" "$bin/IMAGE/TITLEC.BMP" null: 2>&1
-  }
-  max_in() {  # brightest channel value in a rectangle WxH+X+Y of a shot
-    convert "$work/$1.png" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:
   }
 
   "$bin/$name" & pid=$!
