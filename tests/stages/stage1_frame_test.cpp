@@ -23,35 +23,14 @@
 #include "stages/schedule.h"
 #include "stages/stage1_tables.h"
 #include "tests/harness/harness.h"
+#include "tests/stages/trace_log.h"
 
 namespace {
-
-std::string Describe(const TracedCall& c) {
-    std::string s = c.routine;
-    const bool pool = s == "RunBossPoolLauncher" || s == "MoveAndDrawBossPool";
-    for (int i = 0; i < c.argCount; ++i) {
-        s += ' ';
-        s += pool ? BossPoolName(static_cast<BossPool>(c.args[i])) : std::to_string(c.args[i]);
-    }
-    return s;
-}
 
 std::vector<std::string> TakeLog() {
     std::vector<std::string> out;
     for (int i = 0; i < g_CallTrace.count; ++i) out.push_back(Describe(g_CallTrace.calls[i]));
     g_CallTrace.count = 0;
-    return out;
-}
-
-int Count(const std::vector<std::string>& log, const std::string& entry) {
-    int n = 0;
-    for (const std::string& e : log) n += e == entry;
-    return n;
-}
-
-std::vector<std::string> Launches(std::initializer_list<const char*> pools) {
-    std::vector<std::string> out;
-    for (const char* p : pools) out.push_back(std::string("RunBossPoolLauncher ") + p);
     return out;
 }
 

@@ -28,18 +28,9 @@
 #include "stages/stage2_tables.h"
 #include "stages/stage3_tables.h"
 #include "tests/harness/harness.h"
+#include "tests/stages/trace_log.h"
 
 namespace {
-
-std::string Describe(const TracedCall& c) {
-    std::string s = c.routine;
-    const bool pool = s == "RunBossPoolLauncher" || s == "MoveAndDrawBossPool";
-    for (int i = 0; i < c.argCount; ++i) {
-        s += ' ';
-        s += pool ? BossPoolName(static_cast<BossPool>(c.args[i])) : std::to_string(c.args[i]);
-    }
-    return s;
-}
 
 // The routines a stage frame calls itself. Whatever these call in turn is left out, so the log
 // shows the frame's own order however far the routines below it have grown. The defeat sequences
@@ -70,18 +61,6 @@ int RawCount(const char* routine) {
     int n = 0;
     for (int i = 0; i < g_CallTrace.count; ++i) n += std::string(g_CallTrace.calls[i].routine) == routine;
     return n;
-}
-
-int Count(const std::vector<std::string>& log, const std::string& entry) {
-    int n = 0;
-    for (const std::string& e : log) n += e == entry;
-    return n;
-}
-
-std::vector<std::string> Launches(std::initializer_list<const char*> pools) {
-    std::vector<std::string> out;
-    for (const char* p : pools) out.push_back(std::string("RunBossPoolLauncher ") + p);
-    return out;
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
