@@ -110,19 +110,7 @@ void ResetEnemyShot(StreamBullet& s) {
     s.active = 0;
 }
 
-void ResetVolleyShot(FanBullet& s) {
-    s.frame = rand() % 7;
-    s.trigger = 0;
-    s.x = ParkPosition.x;
-    s.y = ParkPosition.y;
-    s.aimX = 0.0f;
-    s.aimY = 0.0f;
-    s.launchX = 0.0f;
-    s.launchY = 0.0f;
-    s.angle = kStartAngle;
-    s.speed = 0.0f;
-    s.active = 0;
-}
+void ResetVolleyShot(FanBullet& s) { ResetAimedShotRecord(s, 7, kStartAngle); }
 
 void ParkBossSparks(FragmentGroup* groups) {
     for (int g = 0; g < kMissileCount; ++g) {

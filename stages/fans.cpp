@@ -171,19 +171,7 @@ void MoveShots(std::span<Record> records, float margin, const HitBox& box, bool 
 
 template <class Record>
 void ResetRecords(std::span<Record> records, int frames, float angle) {
-    for (Record& r : records) {
-        r.frame = std::rand() % frames;
-        r.trigger = 0;
-        r.x = ParkPosition.x;
-        r.y = ParkPosition.y;
-        r.angle = angle;
-        r.aimX = 0.0f;
-        r.aimY = 0.0f;
-        r.launchX = 0.0f;
-        r.launchY = 0.0f;
-        r.speed = 0.0f;
-        r.active = 0;
-    }
+    for (Record& r : records) ResetAimedShotRecord(r, frames, angle);
 }
 
 }  // namespace

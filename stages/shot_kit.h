@@ -159,6 +159,22 @@ inline void ResetShotRecord(ChainBullet& r) {
     r.active = 0;
 }
 
+// Fans, rings and spiral arms (FanBullet, SmallAimedBullet), whose counters run over `frames`.
+template <class Record>
+void ResetAimedShotRecord(Record& r, int frames, float angle) {
+    r.frame = std::rand() % frames;
+    r.trigger = 0;
+    r.x = ParkPosition.x;
+    r.y = ParkPosition.y;
+    r.angle = angle;
+    r.aimX = 0.0f;
+    r.aimY = 0.0f;
+    r.launchX = 0.0f;
+    r.launchY = 0.0f;
+    r.speed = 0.0f;
+    r.active = 0;
+}
+
 template <class Record>
 void ParkRecord(Record& r) {
     r.x = ParkPosition.x;
