@@ -10,28 +10,16 @@
 #include "engine/display.h"
 #include "engine/text.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/pixels.h"
 
 namespace {
+
+using namespace test_pixels;
 
 constexpr platform::COLORREF kWhite = 0xFFFFFF;
 constexpr platform::COLORREF kNavy = 0x800000;
 // A Japanese credit line of the length the ending shows.
 const char* const kJapaneseLine = "制作・プログラム・グラフィック：開発チーム";
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-Rgb At(const platform::Surface& s, int x, int y) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, &s.pixels[y * s.pitch + x * s.bitsPerPixel / 8], s.bitsPerPixel / 8);
-    if (s.bitsPerPixel == 16) {
-        int r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-        return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
-    }
-    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-}
 
 void Fill(platform::Surface& s, std::uint8_t byte) { std::fill(s.pixels.begin(), s.pixels.end(), byte); }
 

@@ -28,23 +28,11 @@
 #include "stages/call_trace.h"
 #include "stages/pools.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/pixels.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-Rgb At(const platform::Surface& s, int x, int y) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, &s.pixels[y * s.pitch + x * s.bitsPerPixel / 8], s.bitsPerPixel / 8);
-    if (s.bitsPerPixel == 16) {
-        int r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-        return {(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
-    }
-    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-}
+using namespace test_pixels;
 
 std::vector<Rgb> Cut(const platform::Surface& s, int x0, int y0, int x1, int y1) {
     std::vector<Rgb> v;

@@ -14,8 +14,11 @@
 #include "game/score.h"
 #include "platform/graphics.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/pixels.h"
 
 namespace {
+
+using namespace test_pixels;
 
 TEST(AddScore, ModesCapAndHighScore) {
     const struct {
@@ -49,25 +52,6 @@ TEST(AddScore, ModesCapAndHighScore) {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-// The back buffer's w x h block at (x, y) is the source block of `object` at (sx, sy), drawn over
-// black (the colour key is black, so its transparent pixels stay black).
-bool ShowsBlock(int x, int y, int object, int sx, int sy, int w, int h) {
-    platform::Surface* back = GetBackBufferSurface();
-    platform::Surface* src = g_ObjectTable[object].surface;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (platform::ReadPixel(back, x + i, y + j) != platform::ReadPixel(src, sx + i, sy + j)) return false;
-    return true;
-}
-
-bool IsBlack(int x, int y, int w, int h) {
-    platform::Surface* back = GetBackBufferSurface();
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (platform::ReadPixel(back, x + i, y + j) != 0) return false;
-    return true;
-}
 
 class ScoreLineTest : public ::testing::TestWithParam<DisplayProfile> {
 protected:

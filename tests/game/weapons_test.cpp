@@ -19,8 +19,11 @@
 #include "platform/audio.h"
 #include "platform/graphics.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/pixels.h"
 
 namespace {
+
+using namespace test_pixels;
 
 class WeaponsTest : public ::testing::Test {
 protected:
@@ -325,16 +328,6 @@ TEST_F(WeaponsTest, RingElementsSweepClockwiseAroundTheShip) {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-// The back buffer's w x h block at (x, y) is the source block of `object` at (sx, sy) over black.
-bool Shows(int x, int y, int object, int sx, int sy, int w, int h) {
-    platform::Surface* back = GetBackBufferSurface();
-    platform::Surface* src = g_ObjectTable[object].surface;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (platform::ReadPixel(back, x + i, y + j) != platform::ReadPixel(src, sx + i, sy + j)) return false;
-    return true;
-}
-
 // Every visible pixel of the source block shows at (x, y), whatever lies under its transparent ones.
 bool ShowsOver(int x, int y, int object, int sx, int sy, int w, int h) {
     platform::Surface* back = GetBackBufferSurface();
@@ -348,14 +341,6 @@ bool ShowsOver(int x, int y, int object, int sx, int sy, int w, int h) {
             if (platform::ReadPixel(back, x + i, y + j) != p) return false;
         }
     return visible > 0;
-}
-
-bool IsBlack(int x, int y, int w, int h) {
-    platform::Surface* back = GetBackBufferSurface();
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (platform::ReadPixel(back, x + i, y + j) != 0) return false;
-    return true;
 }
 
 TEST_F(WeaponsTest, ShotsAreDrawnOnlyWhileActiveWithTheirLanePictures) {
@@ -376,7 +361,7 @@ TEST_F(WeaponsTest, ShotsAreDrawnOnlyWhileActiveWithTheirLanePictures) {
         *c.record = {400, 100, 0, 10, 1};
         ClearBackBuffer();
         DrawPlayerShots();
-        EXPECT_TRUE(Shows(400 + c.drawDx, 100, c.object, c.sx, 0, c.w, 60)) << c.object;
+        EXPECT_TRUE(ShowsBlock(400 + c.drawDx, 100, c.object, c.sx, 0, c.w, 60)) << c.object;
         c.record->active = 0;
         ClearBackBuffer();
         DrawPlayerShots();
@@ -388,8 +373,8 @@ TEST_F(WeaponsTest, ShotsAreDrawnOnlyWhileActiveWithTheirLanePictures) {
     g_Missiles[30] = {450, 200, 0.0f, 1};
     ClearBackBuffer();
     DrawPlayerShots();
-    EXPECT_TRUE(Shows(300, 200, g_ImgRAY2, 0, 0, 20, 20));
-    EXPECT_TRUE(Shows(445, 195, g_ImgRAY1, 0, 0, 30, 30));
+    EXPECT_TRUE(ShowsBlock(300, 200, g_ImgRAY2, 0, 0, 20, 20));
+    EXPECT_TRUE(ShowsBlock(445, 195, g_ImgRAY1, 0, 0, 30, 30));
 }
 
 TEST_F(WeaponsTest, EachFlashShowsOnceInTheFrameAfterItsVolley) {
@@ -425,8 +410,8 @@ TEST_F(WeaponsTest, RingElementsAreDrawnActiveOrNot) {
     g_RingShots[40] = {250, 400, -30, 1, 1.0f};  // beyond the forty in use
     ClearBackBuffer();
     DrawRingShots();
-    EXPECT_TRUE(Shows(230, 150, g_ImgFBOM1, 0, 0, 80, 80));
-    EXPECT_TRUE(Shows(400, 300, g_ImgFBOM1, 0, 0, 80, 80));
+    EXPECT_TRUE(ShowsBlock(230, 150, g_ImgFBOM1, 0, 0, 80, 80));
+    EXPECT_TRUE(ShowsBlock(400, 300, g_ImgFBOM1, 0, 0, 80, 80));
     EXPECT_TRUE(IsBlack(250, 400, 80, 80));
 }
 
