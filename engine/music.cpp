@@ -6,23 +6,34 @@
 int g_MidiPlaying = 0;
 int g_MidiLoop = 0;
 
+namespace {
+// The open command is built in place: a piece starts inside a stage frame, which must not allocate.
+std::string g_openCommand;
+std::string g_pieceFile;
+}  // namespace
+
 void InitMidiState() {
     g_MidiPlaying = 0;
     g_MidiLoop = 1;
+    g_openCommand.reserve(1024);
+    g_pieceFile.reserve(1024);
+    platform::ProgramDirName();
 }
 
-int SendMciString(const std::string& command, std::string* reply, int replyLength) {
+int SendMciString(std::string_view command, std::string* reply, int replyLength) {
     return platform::MciSendString(command, reply, replyLength > 0 ? static_cast<std::size_t>(replyLength) : 0);
 }
 
 void PlayMidi(const std::string& file, int loop) {
     // Built as a string: a long program folder fits, and the sequencer takes the file name
     // between the first and the last quote, so a quote in the folder name changes nothing else.
-    std::string open = "open \"" + platform::ResolvePath(platform::ProgramDir(), file).string() +
-                       "\" type sequencer alias midi";
+    platform::ResolveProgramPath(file, &g_pieceFile);
+    g_openCommand.assign("open \"");
+    g_openCommand.append(g_pieceFile);
+    g_openCommand.append("\" type sequencer alias midi");
     if (g_MidiPlaying) StopMidi();
     // The results are ignored: a missing file or sequencer just means no music.
-    SendMciString(open, nullptr, 0);
+    SendMciString(g_openCommand, nullptr, 0);
     SendMciString("seek midi to start", nullptr, 0);
     SendMciString("play midi notify", nullptr, 0);
     g_MidiPlaying = 1;

@@ -2,6 +2,7 @@
 // strings; the end of a piece comes back as MM_MCINOTIFY to the window.
 #pragma once
 #include <string>
+#include <string_view>
 
 extern int g_MidiPlaying;  // 1 while a piece is open under "midi"
 extern int g_MidiLoop;     // 1 when the open piece starts again at its end
@@ -14,4 +15,4 @@ void StopMidi();
 void OnMusicNotify();
 // Sends one command string to the sequencer; the reply (at most replyLength - 1 characters).
 // The result is the sequencer's (0 on success); the music code ignores it.
-int SendMciString(const std::string& command, std::string* reply, int replyLength);
+int SendMciString(std::string_view command, std::string* reply, int replyLength);

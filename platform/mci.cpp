@@ -2,12 +2,20 @@
 
 #include <fluidsynth.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/audio.h"
 #include "platform/messages.h"
@@ -19,14 +27,41 @@ namespace {
 constexpr int kDeviceId = 1;  // the notification's lParam names the device
 constexpr std::uintmax_t kMaxMidiBytes = 16u << 20;
 constexpr int kChunkFrames = 512;
+constexpr int kMaxWords = 8;
+constexpr double kDefaultTempo = 500000.0;  // microseconds per quarter note
+// Room kept for the piece's bytes and tracks, so that opening one inside a frame does not allocate.
+constexpr std::size_t kReservedMidiBytes = 256u << 10;
+constexpr std::size_t kReservedTracks = 64;
 
-// Everything below is shared with the mixer thread and guarded by the mixer's lock, except the
-// synthesiser's creation, which happens on the main thread before it is published.
+// One track of the open file, read in place: `pos` is its next event, due at `tick`.
+struct Track {
+    std::size_t start;  // the first event's delta time
+    std::size_t end;
+    std::size_t pos;
+    std::uint64_t tick;
+    unsigned char running;  // running status
+    bool done;
+};
+
+// One event as read from a track: a channel message, a system exclusive message or a meta event.
+struct Event {
+    unsigned char status;
+    unsigned char data1;
+    unsigned char data2;
+    unsigned char metaType;
+    std::size_t dataPos;  // sysex and meta: their bytes
+    std::size_t dataLength;
+};
+
+// Everything below is shared with the mixer thread and guarded by the mixer's lock. The piece's
+// bytes and tracks live outside the record so that their room is kept from one piece to the next.
 struct Sequencer {
     bool open;
     std::string alias;
-    std::vector<unsigned char> midi;  // the file, kept so a rewind rebuilds the player from it
-    fluid_player_t* player;
+    bool smpte;
+    double ticksPerQuarter;  // or ticks per second for SMPTE time
+    double samplesPerTick;
+    double tickPos;  // where the rendered samples have got to, in ticks
     bool playing;
     bool atEnd;          // the piece ran to its end
     bool notifyPending;  // a "play ... notify" waits for the end
@@ -34,10 +69,22 @@ struct Sequencer {
 };
 
 Sequencer g_seq{};
-fluid_settings_t* g_settings = nullptr;
-fluid_synth_t* g_synth = nullptr;
+std::vector<unsigned char> g_midi;
+std::vector<Track> g_tracks;
+std::string g_midiPath;
 float g_musicLeft[kChunkFrames];
 float g_musicRight[kChunkFrames];
+
+// The synthesiser with its soundfont. Loading the soundfont takes long, so it starts on a thread of
+// its own when the mixer opens, and the first piece waits for it only if it is not done by then.
+// The loader touches nothing else; the main thread publishes its result after joining it.
+fluid_settings_t* g_settings = nullptr;
+fluid_synth_t* g_synth = nullptr;
+std::thread g_loader;
+std::atomic<bool> g_loaderDone{false};
+bool g_loadTried = false;
+fluid_settings_t* g_loadedSettings = nullptr;
+fluid_synth_t* g_loadedSynth = nullptr;
 
 bool g_recording = false;
 std::vector<std::string> g_recorded;
@@ -49,22 +96,28 @@ const std::filesystem::path kInstalledSoundFonts[] = {
     "/usr/share/sounds/sf3/TimGM6mb.sf3",
 };
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+bool SameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
 }
 
-std::vector<std::string> Words(std::string_view s) {
-    std::vector<std::string> words;
+// Splits at blanks into at most kMaxWords words; the count, or kMaxWords + 1 when there are more.
+int Words(std::string_view s, std::string_view* words) {
+    int n = 0;
     std::size_t i = 0;
     while (i < s.size()) {
         while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
         std::size_t start = i;
         while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-        if (i > start) words.emplace_back(s.substr(start, i - start));
+        if (i == start) break;
+        if (n == kMaxWords) return kMaxWords + 1;
+        words[n++] = s.substr(start, i - start);
     }
-    return words;
+    return n;
 }
 
 int Reply(std::string* reply, std::size_t replyLength, std::string_view text) {
@@ -79,52 +132,192 @@ void QuietSynth() {
     if (g_synth) fluid_synth_all_sounds_off(g_synth, -1);
 }
 
-void DeletePlayer() {
-    if (g_seq.player) {
-        fluid_player_stop(g_seq.player);
-        delete_fluid_player(g_seq.player);
-        g_seq.player = nullptr;
-    }
+std::uint32_t Be(std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | g_midi[at + static_cast<std::size_t>(i)];
+    return v;
 }
 
-// A fresh player at the start of the piece. Finished players do not restart reliably, so a
-// rewind always builds a new one.
-void BuildPlayer() {
-    DeletePlayer();
+bool ReadVarLen(std::size_t* pos, std::size_t end, std::uint32_t* value) {
+    *value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (*pos >= end) return false;
+        unsigned char c = g_midi[(*pos)++];
+        *value = (*value << 7) | (c & 0x7F);
+        if (!(c & 0x80)) return true;
+    }
+    return false;
+}
+
+// Reads the delta time before the track's next event; a track ends with its chunk.
+bool ReadDelta(Track* t) {
+    if (t->pos >= t->end) {
+        t->done = true;
+        return true;
+    }
+    std::uint32_t delta = 0;
+    if (!ReadVarLen(&t->pos, t->end, &delta)) return false;
+    t->tick += delta;
+    return true;
+}
+
+// Reads the event at the track's position and the delta time after it. False for a damaged track.
+bool ReadEvent(Track* t, Event* e) {
+    *e = Event{};
+    if (t->pos >= t->end) return false;
+    unsigned char status = g_midi[t->pos];
+    if (status & 0x80) {
+        ++t->pos;
+    } else {
+        if (!t->running) return false;
+        status = t->running;
+    }
+    e->status = status;
+    if (status == 0xFF) {
+        std::uint32_t length = 0;
+        if (t->pos >= t->end) return false;
+        e->metaType = g_midi[t->pos++];
+        if (!ReadVarLen(&t->pos, t->end, &length) || length > t->end - t->pos) return false;
+        e->dataPos = t->pos;
+        e->dataLength = length;
+        t->pos += length;
+        if (e->metaType == 0x2F) {
+            t->done = true;
+            return true;
+        }
+    } else if (status == 0xF0 || status == 0xF7) {
+        std::uint32_t length = 0;
+        if (!ReadVarLen(&t->pos, t->end, &length) || length > t->end - t->pos) return false;
+        e->dataPos = t->pos;
+        e->dataLength = length;
+        t->pos += length;
+        t->running = 0;
+    } else if (status >= 0xF0) {
+        return false;  // real-time and common messages have no place in a file
+    } else {
+        int kind = status & 0xF0;
+        std::size_t needed = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        if (t->end - t->pos < needed) return false;
+        e->data1 = g_midi[t->pos++] & 0x7F;
+        if (needed == 2) e->data2 = g_midi[t->pos++] & 0x7F;
+        t->running = status;
+    }
+    return ReadDelta(t);
+}
+
+void Rewind() {
+    for (Track& t : g_tracks) {
+        t.pos = t.start;
+        t.tick = 0;
+        t.running = 0;
+        t.done = false;
+        ReadDelta(&t);  // checked when the piece was opened
+    }
+    g_seq.tickPos = 0.0;
     g_seq.atEnd = false;
-    g_seq.player = new_fluid_player(g_synth);
-    if (g_seq.player && fluid_player_add_mem(g_seq.player, g_seq.midi.data(), g_seq.midi.size()) != FLUID_OK) {
-        delete_fluid_player(g_seq.player);
-        g_seq.player = nullptr;
-    }
+    double perSecond = g_seq.smpte ? g_seq.ticksPerQuarter : g_seq.ticksPerQuarter * 1e6 / kDefaultTempo;
+    g_seq.samplesPerTick = kMixRate / perSecond;
 }
 
-void CancelNotify() {
-    g_seq.notifyPending = false;
-    g_seq.ended = false;
+// Reads the header and finds the tracks, then reads every event once: a damaged or cut file, or
+// one that lasts no time at all, cannot be played (and would otherwise end, and be restarted, at
+// once for ever).
+bool LoadPiece() {
+    g_tracks.clear();
+    if (g_midi.size() < 14 || Be(4, 4) < 6 || Be(4, 4) > g_midi.size() - 8) return false;
+    std::uint32_t format = Be(8, 2);
+    std::uint32_t trackCount = Be(10, 2);
+    std::uint32_t division = Be(12, 2);
+    if (format > 2 || trackCount == 0 || division == 0) return false;
+    g_seq.smpte = (division & 0x8000) != 0;
+    if (g_seq.smpte) {
+        int fps = -static_cast<signed char>(division >> 8);
+        if (fps <= 0 || (division & 0xFF) == 0) return false;
+        g_seq.ticksPerQuarter = (fps == 29 ? 29.97 : fps) * static_cast<double>(division & 0xFF);
+    } else {
+        g_seq.ticksPerQuarter = division;
+    }
+    std::size_t pos = 8 + Be(4, 4);
+    while (g_tracks.size() < trackCount) {
+        if (g_midi.size() - pos < 8) return false;
+        std::size_t length = Be(pos + 4, 4);
+        if (length > g_midi.size() - pos - 8) return false;
+        if (std::equal(g_midi.begin() + static_cast<long>(pos), g_midi.begin() + static_cast<long>(pos) + 4, "MTrk"))
+            g_tracks.push_back(Track{pos + 8, pos + 8 + length, 0, 0, 0, false});
+        pos += 8 + length;
+    }
+    std::uint64_t length = 0;
+    for (Track& t : g_tracks) {
+        t.pos = t.start;
+        if (!ReadDelta(&t)) return false;
+        Event e;
+        while (!t.done) {
+            if (!ReadEvent(&t, &e)) return false;
+        }
+        length = std::max(length, t.tick);
+    }
+    return length > 0;
 }
 
 void CloseSequencer() {
-    CancelNotify();
-    DeletePlayer();
     QuietSynth();
+    g_tracks.clear();
+    g_midi.clear();
     g_seq = Sequencer{};
 }
 
-// The piece ends with its last event. The player itself reports the end only seconds later,
-// once the notes have died away, which would leave a gap before a looping piece starts again.
-bool PieceEnded(fluid_player_t* player) {
-    if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) return true;
-    int total = fluid_player_get_total_ticks(player);  // 0 until the player has read the file
-    return total > 0 && fluid_player_get_current_tick(player) >= total;
+// The track whose next event comes first, or nullptr when every track is done.
+Track* NextTrack() {
+    Track* next = nullptr;
+    for (Track& t : g_tracks) {
+        if (!t.done && (!next || t.tick < next->tick)) next = &t;
+    }
+    return next;
+}
+
+void Dispatch(const Event& e) {
+    int ch = e.status & 0x0F;
+    switch (e.status & 0xF0) {
+        case 0x80: fluid_synth_noteoff(g_synth, ch, e.data1); return;
+        case 0x90:
+            if (e.data2) fluid_synth_noteon(g_synth, ch, e.data1, e.data2);
+            else fluid_synth_noteoff(g_synth, ch, e.data1);
+            return;
+        case 0xA0: fluid_synth_key_pressure(g_synth, ch, e.data1, e.data2); return;
+        case 0xB0: fluid_synth_cc(g_synth, ch, e.data1, e.data2); return;
+        case 0xC0: fluid_synth_program_change(g_synth, ch, e.data1); return;
+        case 0xD0: fluid_synth_channel_pressure(g_synth, ch, e.data1); return;
+        case 0xE0: fluid_synth_pitch_bend(g_synth, ch, e.data1 | (e.data2 << 7)); return;
+        default: break;
+    }
+    if (e.status == 0xF0 && e.dataLength > 1) {
+        // The message's bytes without the closing F7.
+        std::size_t n = e.dataLength - (g_midi[e.dataPos + e.dataLength - 1] == 0xF7 ? 1 : 0);
+        fluid_synth_sysex(g_synth, reinterpret_cast<const char*>(&g_midi[e.dataPos]), static_cast<int>(n), nullptr,
+                          nullptr, nullptr, 0);
+    } else if (e.status == 0xFF && e.metaType == 0x51 && e.dataLength == 3 && !g_seq.smpte) {
+        double tempo = Be(e.dataPos, 3);
+        if (tempo > 0) g_seq.samplesPerTick = kMixRate * tempo / 1e6 / g_seq.ticksPerQuarter;
+    }
+}
+
+// Sends every event that is due; at the piece's end the play stops.
+void DispatchDue() {
+    while (Track* t = NextTrack()) {
+        if (static_cast<double>(t->tick) > g_seq.tickPos + 1e-9) return;
+        Event e;
+        ReadEvent(t, &e);
+        Dispatch(e);
+    }
+    g_seq.playing = false;
+    g_seq.atEnd = true;
+    if (g_seq.notifyPending) g_seq.ended = true;
 }
 
 void SilenceLog(int, const char*, void*) {}
 
-// The synthesiser with the installed soundfont, made once. False when there is none.
-bool EnsureSynth() {
-    if (g_synth) return true;
-    std::vector<std::filesystem::path> candidates = g_soundFonts;
+// Runs on the loader thread: the synthesiser with the first soundfont found, or nothing.
+void LoadSynth(std::vector<std::filesystem::path> candidates) {
     if (candidates.empty()) candidates.assign(std::begin(kInstalledSoundFonts), std::end(kInstalledSoundFonts));
     std::filesystem::path font;
     for (const auto& c : candidates) {
@@ -134,40 +327,74 @@ bool EnsureSynth() {
             break;
         }
     }
-    if (font.empty()) return false;
+    fluid_settings_t* settings = font.empty() ? nullptr : new_fluid_settings();
+    if (!settings) return;
     fluid_set_log_function(FLUID_DBG, SilenceLog, nullptr);
     fluid_set_log_function(FLUID_INFO, SilenceLog, nullptr);
     fluid_set_log_function(FLUID_WARN, SilenceLog, nullptr);
-    fluid_settings_t* settings = new_fluid_settings();
-    if (!settings) return false;
     fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
     fluid_settings_setnum(settings, "synth.gain", 0.5);
     fluid_settings_setint(settings, "synth.lock-memory", 0);
-    // MIDI time follows the rendered samples, not the wall clock: the same output every run.
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        return false;
+        return;
     }
-    std::lock_guard<std::mutex> lock(AudioMutex());
-    g_settings = settings;
-    g_synth = synth;
-    return true;
+    g_loadedSettings = settings;
+    g_loadedSynth = synth;
 }
 
-bool ReadMidiFile(const std::filesystem::path& file, std::vector<unsigned char>* out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec || size < 14 || size > kMaxMidiBytes) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out->resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) return false;
-    return std::equal(out->begin(), out->begin() + 4, "MThd");
+void StartLoader() {
+    g_loadTried = true;
+    g_loaderDone = false;
+    g_loader = std::thread([candidates = g_soundFonts] {
+        LoadSynth(candidates);
+        g_loaderDone = true;
+    });
+}
+
+// Waits for the loader, if it still runs, and takes its synthesiser: under the mixer's lock, which
+// the loader never takes.
+void JoinLoaderLocked() {
+    if (g_loader.joinable()) g_loader.join();
+    if (!g_loadedSynth) return;
+    g_synth = g_loadedSynth;
+    g_settings = g_loadedSettings;
+    g_loadedSynth = nullptr;
+    g_loadedSettings = nullptr;
+}
+
+// The synthesiser, loaded once per opening of the mixer. False when there is no soundfont.
+bool EnsureSynth() {
+    if (!g_loadTried) StartLoader();
+    if (g_loader.joinable()) {
+        g_loader.join();  // unlocked: the mixer plays on meanwhile
+        std::lock_guard<std::mutex> lock(AudioMutex());
+        JoinLoaderLocked();
+    }
+    return g_synth != nullptr;
+}
+
+// Reads the whole file into the piece's buffer; false when it is missing, unreadable, too large or
+// not a MIDI file.
+bool ReadMidiFile(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 14 &&
+              static_cast<std::uintmax_t>(st.st_size) <= kMaxMidiBytes;
+    std::size_t size = ok ? static_cast<std::size_t>(st.st_size) : 0;
+    g_midi.resize(size);
+    std::size_t got = 0;
+    while (ok && got < size) {
+        ssize_t n = ::read(fd, g_midi.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return ok && std::equal(g_midi.begin(), g_midi.begin() + 4, "MThd");
 }
 
 // open "<file>" type sequencer alias <name>. The file is everything between the first and the
@@ -176,69 +403,64 @@ int Open(std::string_view command) {
     std::size_t first = command.find('"');
     std::size_t last = command.rfind('"');
     if (first == std::string_view::npos || last == first) return MCIERR_UNRECOGNIZED_COMMAND;
-    std::vector<std::string> tail = Words(command.substr(last + 1));
-    if (tail.size() != 4 || Lower(tail[0]) != "type" || Lower(tail[1]) != "sequencer" || Lower(tail[2]) != "alias")
+    std::string_view tail[kMaxWords];
+    if (Words(command.substr(last + 1), tail) != 4 || !SameWord(tail[0], "type") ||
+        !SameWord(tail[1], "sequencer") || !SameWord(tail[2], "alias"))
         return MCIERR_UNRECOGNIZED_COMMAND;
-    std::string alias = Lower(tail[3]);
-    std::filesystem::path file(std::string(command.substr(first + 1, last - first - 1)));
     {
         std::lock_guard<std::mutex> lock(AudioMutex());
         if (g_seq.open) return MCIERR_DUPLICATE_ALIAS;
     }
-    std::vector<unsigned char> midi;
-    if (!ReadMidiFile(file, &midi)) return MCIERR_FILE_NOT_FOUND;
     if (!AudioOpen() || !EnsureSynth()) return MCIERR_CANNOT_LOAD_DRIVER;
+    g_midiPath.assign(command.substr(first + 1, last - first - 1));
+    // Nothing but an open piece lets the mixer read the piece's buffer, so it is filled unlocked.
+    if (!ReadMidiFile(g_midiPath)) return MCIERR_FILE_NOT_FOUND;
     std::lock_guard<std::mutex> lock(AudioMutex());
-    g_seq = Sequencer{};
-    g_seq.open = true;
-    g_seq.alias = alias;
-    g_seq.midi = std::move(midi);
-    BuildPlayer();
-    if (!g_seq.player) {
-        g_seq = Sequencer{};
-        return MCIERR_CANNOT_LOAD_DRIVER;
+    if (!LoadPiece()) {
+        CloseSequencer();
+        // Once per open, which the game does once per piece it starts.
+        std::fprintf(stderr, "%s: the MIDI file is damaged; no music\n", g_midiPath.c_str());
+        return MCIERR_INVALID_FILE;
     }
+    g_seq.open = true;
+    g_seq.alias.assign(tail[3]);
+    for (char& c : g_seq.alias) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Rewind();
     return 0;
 }
 
 // The commands on an open device, under the mixer's lock.
-int OnDevice(const std::vector<std::string>& w, std::string* reply, std::size_t replyLength) {
-    std::string verb = Lower(w[0]);
-    if (!g_seq.open || Lower(w[1]) != g_seq.alias) return MCIERR_INVALID_DEVICE_NAME;
-    if (verb == "seek" && w.size() == 4 && Lower(w[2]) == "to" && Lower(w[3]) == "start") {
-        CancelNotify();
+int OnDevice(const std::string_view* w, int count, std::string* reply, std::size_t replyLength) {
+    std::string_view verb = w[0];
+    if (!g_seq.open || !SameWord(w[1], g_seq.alias)) return MCIERR_INVALID_DEVICE_NAME;
+    if (SameWord(verb, "seek") && count == 4 && SameWord(w[2], "to") && SameWord(w[3], "start")) {
+        g_seq.notifyPending = false;
+        g_seq.ended = false;
         g_seq.playing = false;
-        QuietSynth();
-        BuildPlayer();
-        return g_seq.player ? 0 : MCIERR_CANNOT_LOAD_DRIVER;
-    }
-    if (verb == "play" && (w.size() == 2 || (w.size() == 3 && Lower(w[2]) == "notify"))) {
-        CancelNotify();  // a new play supersedes the earlier one's notification
-        bool notify = w.size() == 3;
-        if (!g_seq.player) return MCIERR_CANNOT_LOAD_DRIVER;
-        if (g_seq.atEnd) {
-            // Played from its end: done at once.
-            g_seq.playing = false;
-            g_seq.notifyPending = notify;
-            g_seq.ended = notify;
-            return 0;
-        }
-        if (fluid_player_play(g_seq.player) != FLUID_OK) return MCIERR_CANNOT_LOAD_DRIVER;
-        g_seq.playing = true;
-        g_seq.notifyPending = notify;
+        // Every channel back to its defaults, as at the start of any piece.
+        fluid_synth_system_reset(g_synth);
+        Rewind();
         return 0;
     }
-    if (verb == "status" && w.size() == 3 && Lower(w[2]) == "mode") {
+    if (SameWord(verb, "play") && (count == 2 || (count == 3 && SameWord(w[2], "notify")))) {
+        // A new play supersedes the earlier one's notification; one from the piece's end is done at once.
+        bool notify = count == 3;
+        g_seq.playing = !g_seq.atEnd;
+        g_seq.notifyPending = notify;
+        g_seq.ended = notify && g_seq.atEnd;
+        return 0;
+    }
+    if (SameWord(verb, "status") && count == 3 && SameWord(w[2], "mode")) {
         return Reply(reply, replyLength, g_seq.playing ? "playing" : "stopped");
     }
-    if (verb == "stop" && w.size() == 2) {
-        CancelNotify();
-        if (g_seq.player && g_seq.playing) fluid_player_stop(g_seq.player);
+    if (SameWord(verb, "stop") && count == 2) {
+        g_seq.notifyPending = false;
+        g_seq.ended = false;
         g_seq.playing = false;
         QuietSynth();
         return 0;
     }
-    if (verb == "close" && w.size() == 2) {
+    if (SameWord(verb, "close") && count == 2) {
         CloseSequencer();
         return 0;
     }
@@ -250,13 +472,13 @@ int OnDevice(const std::vector<std::string>& w, std::string* reply, std::size_t 
 int MciSendString(std::string_view command, std::string* reply, std::size_t replyLength) {
     if (g_recording) g_recorded.emplace_back(command);
     if (reply) reply->clear();
-    std::vector<std::string> w = Words(command);
-    if (w.empty()) return MCIERR_UNRECOGNIZED_COMMAND;
-    std::string verb = Lower(w[0]);
-    if (verb == "open") return Open(command);
-    if (w.size() < 2) return MCIERR_UNRECOGNIZED_COMMAND;
+    std::string_view w[kMaxWords];
+    int count = Words(command, w);
+    if (count == 0) return MCIERR_UNRECOGNIZED_COMMAND;
+    if (SameWord(w[0], "open")) return Open(command);
+    if (count < 2 || count > kMaxWords) return MCIERR_UNRECOGNIZED_COMMAND;
     std::lock_guard<std::mutex> lock(AudioMutex());
-    return OnDevice(w, reply, replyLength);
+    return OnDevice(w, count, reply, replyLength);
 }
 
 void PollMusicNotify() {
@@ -265,7 +487,8 @@ void PollMusicNotify() {
         std::lock_guard<std::mutex> lock(AudioMutex());
         if (g_seq.ended && g_seq.notifyPending) {
             post = true;
-            CancelNotify();
+            g_seq.notifyPending = false;
+            g_seq.ended = false;
         }
     }
     if (post) PostMsg(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, kDeviceId);
@@ -275,28 +498,44 @@ void RenderMusic(float* left, float* right, int frames) {
     if (!g_synth || !g_seq.open) return;
     while (frames > 0) {
         int n = std::min(frames, kChunkFrames);
+        if (g_seq.playing) {
+            DispatchDue();
+            // Up to the next event, so that every event sounds on its own sample.
+            if (const Track* t = NextTrack(); t && g_seq.playing) {
+                double due = std::ceil((static_cast<double>(t->tick) - g_seq.tickPos) * g_seq.samplesPerTick - 1e-6);
+                n = static_cast<int>(std::clamp(due, 1.0, static_cast<double>(n)));
+            }
+        }
         fluid_synth_write_float(g_synth, n, g_musicLeft, 0, 1, g_musicRight, 0, 1);
         for (int i = 0; i < n; ++i) {
             left[i] += g_musicLeft[i];
             right[i] += g_musicRight[i];
         }
+        if (g_seq.playing) g_seq.tickPos += n / g_seq.samplesPerTick;
         left += n;
         right += n;
         frames -= n;
     }
-    if (g_seq.playing && g_seq.player && PieceEnded(g_seq.player)) {
-        g_seq.playing = false;
-        g_seq.atEnd = true;
-        if (g_seq.notifyPending) g_seq.ended = true;
-    }
 }
+
+void StartMusicSynth() {
+    if (g_loadTried) return;
+    g_midi.reserve(kReservedMidiBytes);
+    g_tracks.reserve(kReservedTracks);
+    g_midiPath.reserve(1024);
+    StartLoader();
+}
+
+bool MusicSynthLoaded() { return !g_loader.joinable() || g_loaderDone; }
 
 void ShutdownMusic() {
     CloseSequencer();
+    JoinLoaderLocked();
     if (g_synth) delete_fluid_synth(g_synth);
     if (g_settings) delete_fluid_settings(g_settings);
     g_synth = nullptr;
     g_settings = nullptr;
+    g_loadTried = false;
 }
 
 void RecordMciCommands(bool on) {

@@ -1,5 +1,6 @@
-// The sequencer behind the multimedia command strings: MIDI files played by fluidsynth inside the
-// sound mixer. Understood: open "<file>" type sequencer alias <a>, seek <a> to start,
+// The sequencer behind the multimedia command strings: standard MIDI files, read and timed here on
+// the rendered samples, played by fluidsynth's synthesiser inside the sound mixer. A file that is
+// damaged or lasts no time does not open. Understood: open "<file>" type sequencer alias <a>, seek <a> to start,
 // play <a> [notify], status <a> mode, stop <a>, close <a>.
 #pragma once
 #include <cstddef>
@@ -16,6 +17,7 @@ constexpr int MCIERR_INVALID_DEVICE_NAME = 263;
 constexpr int MCIERR_CANNOT_LOAD_DRIVER = 266;
 constexpr int MCIERR_FILE_NOT_FOUND = 275;
 constexpr int MCIERR_DUPLICATE_ALIAS = 289;
+constexpr int MCIERR_INVALID_FILE = 304;
 
 // Runs one command; the reply (at most replyLength - 1 characters) goes to `reply`.
 // A play with notify posts MM_MCINOTIFY (MCI_NOTIFY_SUCCESSFUL) to the window when the piece ends;
@@ -27,6 +29,9 @@ void PollMusicNotify();
 
 // Mixer thread, under the mixer's lock: adds the music to the stereo float mix.
 void RenderMusic(float* left, float* right, int frames);
+// Starts loading the synthesiser and its soundfont on a thread of its own (the mixer has opened).
+// The first piece opened waits for it, if it is not done by then.
+void StartMusicSynth();
 // Releases the open piece and the synthesiser (the device is closing).
 void ShutdownMusic();
 
@@ -34,5 +39,7 @@ void ShutdownMusic();
 void RecordMciCommands(bool on);
 const std::vector<std::string>& RecordedMciCommands();
 void SetSoundFontCandidates(const std::vector<std::filesystem::path>& files);
+// False while the synthesiser is still being loaded.
+bool MusicSynthLoaded();
 
 }  // namespace platform

@@ -305,7 +305,9 @@ TEST_F(AudioGenTest, ShotPeaksWithinItsFirstMilliseconds)
         if (std::fabs(pcm.samples[i]) > std::fabs(pcm.samples[peakAt]))
             peakAt = i;
     EXPECT_LT(static_cast<double>(peakAt) / pcm.rate, 0.005);
-    EXPECT_GT(std::fabs(pcm.samples[peakAt]), 0.5);
+    // Heard, yet well under the music it is mixed with.
+    EXPECT_GT(std::fabs(pcm.samples[peakAt]), 0.2);
+    EXPECT_LT(std::fabs(pcm.samples[peakAt]), 0.5);
     // Fire repeats every 67 ms and cuts the sound: by then it has mostly died away.
     EXPECT_LT(Rms(pcm, 0.067, 0.2), Rms(pcm, 0.0, 0.02) / 4);
 }
@@ -315,13 +317,18 @@ TEST_F(AudioGenTest, BomIsLoudAtOnceAndDecaysOverHalfASecond)
     const Pcm pcm = ReadCanonicalWav(dir / "SOUND/BOM.WAV");
     ASSERT_FALSE(pcm.samples.empty());
     // Restarted every frame during deaths and boss damage: the first millisecond and the first frame
-    // (17 ms) must already be loud.
+    // (17 ms) must already be loud, measured against the sound's own peak.
+    double peak = 0.0;
+    for (double v : pcm.samples)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.25);
+    EXPECT_LT(peak, 0.6);
     double firstMsPeak = 0.0;
     for (size_t i = 0; i < static_cast<size_t>(pcm.rate / 1000); ++i)
         firstMsPeak = std::max(firstMsPeak, std::fabs(pcm.samples[i]));
-    EXPECT_GT(firstMsPeak, 0.25);
+    EXPECT_GT(firstMsPeak, 0.28 * peak);
     const double firstFrame = Rms(pcm, 0.0, 0.017);
-    EXPECT_GT(firstFrame, 0.2);
+    EXPECT_GT(firstFrame, 0.22 * peak);
     // Then it fades: quieter by a quarter second, nearly gone (below -26 dB) by half a second.
     EXPECT_LT(Rms(pcm, 0.25, 0.3), firstFrame / 3);
     EXPECT_LT(Rms(pcm, 0.48, 0.52), firstFrame / 20);

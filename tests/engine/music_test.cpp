@@ -164,3 +164,49 @@ TEST_F(Music, AMissingFileGivesSilence) {
     EXPECT_EQ(Sent(), (Strings{"stop midi", "close midi"}));
     EXPECT_EQ(g_MidiPlaying, 0);
 }
+
+// A piece the synthesiser cannot play counts as a missing file: silence, no end notification, so
+// the loop rule never restarts it, and at most one line on stderr however long the stage plays.
+// A good piece played afterwards is heard as usual.
+TEST_F(Music, AnUnplayablePieceIsSilentAndNeverRestarts) {
+    std::vector<unsigned char> cut = MakeMidi();
+    cut.resize(cut.size() - 6);  // the track's length now runs past the end of the file
+    std::vector<unsigned char> headerOnly = MakeMidi();
+    headerOnly.resize(14);
+    std::vector<unsigned char> empty = MakeMidi(0);  // the note and the end on tick 0: nothing to play
+    const std::pair<const char*, std::vector<unsigned char>> pieces[] = {
+        {"MIDI/CUT.MID", cut}, {"MIDI/HEADER.MID", headerOnly}, {"MIDI/EMPTY.MID", empty}};
+    platform::SetAudioOutput(platform::AudioOutput::kMixerOnly);
+    ASSERT_EQ(InitDirectSound(), 1);
+    for (const auto& [file, bytes] : pieces) {
+        SCOPED_TRACE(file);
+        WriteFile(dir_ / file, bytes);
+        testing::internal::CaptureStderr();
+        PlayMidi(file, 1);
+        // A minute of play, every message handled as the main loop would.
+        std::vector<std::int16_t> block(2048);
+        int peak = 0;
+        int notified = 0;
+        for (int frames = 0; frames < 60 * 44100; frames += 1024) {
+            platform::RenderAudio(block.data(), 1024);
+            peak = std::max(peak, Peak(block.data(), block.size()));
+            platform::Message m{};
+            while (platform::PeekMsg(&m)) {
+                notified += m.message == platform::MM_MCINOTIFY ? 1 : 0;
+                platform::DispatchMsg(m);
+            }
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(notified, 0);
+        EXPECT_EQ(peak, 0);
+        EXPECT_EQ(g_MidiPlaying, 1);
+        Strings sent = Sent();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "play midi notify"), 1);
+    }
+    PlayMidi("MIDI/TINY.MID", 1);
+    int peak = 0;
+    std::string status;
+    EXPECT_GT(RenderUntilNotified(10 * 44100, &peak, &status), 0);
+    EXPECT_GT(peak, 1000);
+}

@@ -171,6 +171,10 @@ void WriteSounds(const std::filesystem::path& outDir)
 {
     const std::filesystem::path dir = outDir / "SOUND";
     std::filesystem::create_directories(dir);
-    WriteWav(dir / "SHOT.WAV", MakeShot(), 0.80);
-    WriteWav(dir / "BOM.WAV", MakeBom(), 0.89);
+    // The mixer adds the sounds to the music with no headroom, and the music alone peaks near 0.9. A shot
+    // starts about 15 times a second with every fire key held, so it stays well under the music; an
+    // explosion may stand out a little more. With these peaks a minute of stage 1 at full fire clips
+    // almost nowhere and the music is still heard over the guns.
+    WriteWav(dir / "SHOT.WAV", MakeShot(), 0.30);
+    WriteWav(dir / "BOM.WAV", MakeBom(), 0.40);
 }
