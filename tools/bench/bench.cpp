@@ -65,6 +65,8 @@ struct RunResult {
     FrameAt busiest;
     double quietBusiestUs;  // the busiest gameplay frame that allocates nothing
     FrameAt quietBusiest;
+    double steadyBusiestUs;  // the busiest median of five gameplay frames in a row
+    FrameAt steadyBusiest;
     double mixMedianUs;
     double speed;
     long allocs;  // by the frames' loop passes
@@ -228,6 +230,16 @@ void Play(const DisplayProfile& profile, bool fire, bool whole, RunResult* r) {
             r->quietBusiest = g_frameAt[i];
         }
     }
+    for (int i = 2; i + 2 < r->frames; ++i) {
+        if (!IsGameplay(g_frameAt[i].state)) continue;
+        float window[5];
+        std::copy(g_frameUs + i - 2, g_frameUs + i + 3, window);
+        std::nth_element(window, window + 2, window + 5);
+        if (window[2] > r->steadyBusiestUs) {
+            r->steadyBusiestUs = window[2];
+            r->steadyBusiest = g_frameAt[i];
+        }
+    }
     r->speed = r->frames * (1e6 / 60.0) / loopWallUs;
     r->ok = true;
 }
@@ -298,13 +310,17 @@ const char* Where(const FrameAt& at) {
 
 void PrintHeader() {
     std::printf(
-        "Whole game headless at 60 fps; CPU time of the main thread per frame, in us and in c = one memcpy of\n"
-        "the back buffer (timed in the same run). allocs: heap allocations in frames after the first title\n"
-        "frame. speed: game time / time in the loop. start-up: entry to the end of the first title frame,\n"
-        "median of 7 starts. mix: CPU time per frame of the sound the device thread would render.\n\n");
-    std::printf("%-9s %-4s %6s %5s | %-11s | %-11s | %-29s | %-20s | %5s | %7s | %5s\n", "profile", "fire", "frames",
-                "c us", "median us c", "p99 us    c", "busiest gameplay frame us c", "allocs frames /frame", "speed",
-                "startup", "mix");
+        "Whole game headless at 60 fps. Times: CPU time of the main thread per frame, in us and in c = one\n"
+        "memcpy of the back buffer, timed in the same run. busiest: the busiest gameplay frame (stage 1, 2, 3)\n"
+        "and where it is (state, frame within it); steady: the busiest median of 5 gameplay frames in a row,\n"
+        "which a lone hiccup of a busy machine does not reach. allocs: heap allocations of the frames after\n"
+        "the first title frame. speed: game time / time in the loop. startup: entry to the end of the first\n"
+        "title frame, median of 7 starts. mix: CPU time per frame of the sound the device thread would render.\n\n");
+    std::printf("%-9s %-4s %6s %5s | %-11s | %-11s | %-31s | %-26s | %-20s | %5s | %7s | %5s\n", "", "", "", "",
+                "median", "p99", "busiest", "steady", "allocations", "", "", "");
+    std::printf("%-9s %-4s %6s %5s | %5s %5s | %5s %5s | %6s %6s %-17s | %6s %-19s | %6s %6s %6s | %5s | %7s | %5s\n",
+                "profile", "fire", "frames", "c us", "us", "c", "us", "c", "us", "c", "where", "c", "where", "total",
+                "frames", "/frame", "speed", "startup", "mix us");
 }
 
 void PrintRow(const Run& run, const RunResult& r, double startupMs) {
@@ -313,10 +329,12 @@ void PrintRow(const Run& run, const RunResult& r, double startupMs) {
         std::printf("FAILED: %s\n", r.error);
         return;
     }
-    std::printf("%6d %5.1f | %5.0f %5.1f | %5.0f %5.1f | %6.0f %5.1f %-16s | %6ld %6d %6.2f | %4.1fx | %4.0f ms | %5.0f\n",
-                r.frames, r.copyUs, r.medianUs, r.medianUs / r.copyUs, r.p99Us, r.p99Us / r.copyUs, r.busiestUs,
-                r.busiestUs / r.copyUs, Where(r.busiest), r.allocs, r.allocFrames,
-                static_cast<double>(r.allocs) / r.frames, r.speed, startupMs, r.mixMedianUs);
+    std::printf("%6d %5.1f | %5.0f %5.1f | %5.0f %5.1f | %6.0f %6.1f %-17s | ", r.frames, r.copyUs, r.medianUs,
+                r.medianUs / r.copyUs, r.p99Us, r.p99Us / r.copyUs, r.busiestUs, r.busiestUs / r.copyUs,
+                Where(r.busiest));
+    std::printf("%6.1f %-19s | %6ld %6d %6.2f | %4.1fx | %4.0f ms | %5.0f\n", r.steadyBusiestUs / r.copyUs,
+                Where(r.steadyBusiest), r.allocs, r.allocFrames, static_cast<double>(r.allocs) / r.frames, r.speed,
+                startupMs, r.mixMedianUs);
 }
 
 void PrintDetails(const Run& run, const RunResult& r) {
@@ -344,6 +362,12 @@ void PrintDetails(const Run& run, const RunResult& r) {
 int main(int argc, char** argv) {
     const DisplayProfile* profiles[6] = {&kProfileFs800, &kProfileFs800Sys, &kProfileWin600};
     int profileCount = 3;
+    // --startup: only the start-up figure, in a few seconds.
+    const bool startupOnly = argc > 1 && std::strcmp(argv[1], "--startup") == 0;
+    if (startupOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc > 1) {
         profileCount = 0;
         for (int i = 1; i < argc && profileCount < 6; ++i) {
@@ -359,6 +383,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (startupOnly) {
+        for (int p = 0; p < profileCount; ++p)
+            std::printf("%-10s start-up %4.0f ms (median of 7)\n", ShortName(*profiles[p]), MedianStartupMs(*profiles[p]));
+        return 0;
+    }
     PrintHeader();
     Run runs[12];
     RunResult results[12];
