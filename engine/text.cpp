@@ -40,23 +40,38 @@ int FormatInto(char* buffer, std::size_t size, const char* format, std::va_list 
     return n;
 }
 
+// The font record BeginText makes from the one in the buffer.
+platform::LogFont FontRecord(int face, int height, int escapement, int weight, int italic, int underline) {
+    platform::LogFont r = g_FontBuffer;
+    if (face == 0) CopyFaceName(r.faceName, sizeof r.faceName, "標準明朝");
+    if (face == 1) CopyFaceName(r.faceName, sizeof r.faceName, "標準ゴシック");
+    r.height = height;
+    r.weight = weight == 1 ? platform::FW_BOLD : weight == 0 ? platform::FW_NORMAL : platform::FW_DONTCARE;
+    r.escapement = escapement * 10;
+    r.width = 0;
+    r.italic = static_cast<std::uint8_t>(italic);
+    r.underline = static_cast<std::uint8_t>(underline);
+    r.charSet = platform::SHIFTJIS_CHARSET;
+    return r;
+}
+
 }  // namespace
 
 void BeginText(int face, int height, int escapement, int weight, int italic, int underline) {
-    if (face == 0) CopyFaceName(g_FontBuffer.faceName, sizeof g_FontBuffer.faceName, "標準明朝");
-    if (face == 1) CopyFaceName(g_FontBuffer.faceName, sizeof g_FontBuffer.faceName, "標準ゴシック");
-    g_FontBuffer.height = height;
-    g_FontBuffer.weight = weight == 1 ? platform::FW_BOLD : weight == 0 ? platform::FW_NORMAL : platform::FW_DONTCARE;
-    g_FontBuffer.escapement = escapement * 10;
-    g_FontBuffer.width = 0;
-    g_FontBuffer.italic = static_cast<std::uint8_t>(italic);
-    g_FontBuffer.underline = static_cast<std::uint8_t>(underline);
-    g_FontBuffer.charSet = platform::SHIFTJIS_CHARSET;
+    g_FontBuffer = FontRecord(face, height, escapement, weight, italic, underline);
     g_TextFont = platform::CreateTextFont(g_FontBuffer);
     g_TextDC = GetBackBufferDC();
     if (!g_TextDC) return;
     g_ReplacedFont = g_TextDC->font;
     g_TextDC->font = g_TextFont;
+}
+
+void PrepareText(int face, int height, int escapement, int weight, int italic, int underline, const char* text) {
+    if (!text) return;
+    int font = platform::CreateTextFont(FontRecord(face, height, escapement, weight, italic, underline));
+    int width = 0;
+    int cellHeight = 0;
+    platform::MeasureTextUtf8(font, text, &width, &cellHeight);
 }
 
 void SetTextColors(platform::COLORREF foreground, platform::COLORREF background, int transparent) {

@@ -32,6 +32,10 @@ extern char g_ScoreDigits[kScoreDigitsSize];
 // face 0 "標準明朝", 1 "標準ゴシック", other: the face already in the buffer; height is the cell
 // height; escapement in degrees; weight 1 bold, 0 normal, other the default weight.
 void BeginText(int face, int height, int escapement, int weight, int italic, int underline);
+// Opens the font that BeginText with these arguments would create and renders `text` in it, so
+// that a later run drawing that text allocates nothing (opening a font and rendering do). Leaves
+// the font record and the text state as they are.
+void PrepareText(int face, int height, int escapement, int weight, int italic, int underline, const char* text);
 // Transparent background when `transparent` is not 0, else the cell is filled with `background`.
 void SetTextColors(platform::COLORREF foreground, platform::COLORREF background, int transparent);
 // UTF-8 text with its cell's top left at (x, y) in back-buffer pixels; not clipped to g_ClipRect.

@@ -51,6 +51,10 @@ constexpr CreditLine kCredits[kCreditLineCount] = {
 };
 constexpr int kCreditY[kCreditLineCount] = {180, 200, 220, 240, 260, 280, 300};
 
+// The credit lines' font: face 1 (gothic), 12 pixels, normal weight, upright.
+constexpr int kCreditFace = 1;
+constexpr int kCreditHeight = 12;
+
 constexpr platform::COLORREF kCreditForeground = 0xFFFFFF;
 constexpr platform::COLORREF kCreditBackground = 0x800000;  // navy
 
@@ -98,8 +102,16 @@ void FormatCreditLine(int line, char (&text)[kCreditLineSize]) {
     }
 }
 
+void PrepareCredits() {
+    char text[kCreditLineSize];
+    for (int i = 0; i < kCreditLineCount; ++i) {
+        FormatCreditLine(i, text);
+        PrepareText(kCreditFace, kCreditHeight, 0, 0, 0, 0, text);
+    }
+}
+
 void DrawTextLine(int x, int y, const char* text) {
-    BeginText(1, 12, 0, 0, 0, 0);
+    BeginText(kCreditFace, kCreditHeight, 0, 0, 0, 0);
     SetTextColors(kCreditForeground, kCreditBackground, 0);
     TextOutAt(x, y, text);
     EndText();

@@ -24,6 +24,9 @@ inline constexpr int kCreditLineSize = 128;
 void DrawEndingStreaks(int range, int base);
 // The high score takes the place of the first default it reaches; then the table is drawn.
 void DrawRanking();
+// Opens the credit lines' font and renders them, at start-up: the ending's frames then draw them
+// without allocating.
+void PrepareCredits();
 // One credit line: 12-pixel gothic, white on navy, not clipped to the playfield.
 void DrawTextLine(int x, int y, const char* text);
 // Credit line `line` (0 to 6) as this build shows it; the first and the sixth carry the profile's

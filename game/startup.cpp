@@ -4,6 +4,7 @@
 #include "engine/game_hooks.h"
 #include "engine/profile.h"
 #include "game/assets.h"
+#include "game/ending.h"
 #include "game/flow.h"
 #include "game/play_state.h"
 
@@ -16,6 +17,7 @@ void StartUpGame() {
     }
     SetClipRect(g_Profile.left, 0, g_Profile.left + 360, g_Profile.height);
     LoadAssetList();
+    PrepareCredits();
     g_HighScore = 500;
     ResetPlayerAndScroll();
     ChangeGameState(1);

@@ -27,6 +27,7 @@
 #include "stages/bosses.h"
 #include "stages/call_trace.h"
 #include "stages/pools.h"
+#include "tests/harness/alloc_count.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/pixels.h"
 
@@ -429,19 +430,38 @@ TEST_F(EndingTest, SpaceLaterInTheEndingLeavesToo) {
     EXPECT_EQ(g_GameState, 1);
 }
 
-// The whole ending, headless: about 61 seconds, then the title.
+// The whole ending, headless: about 61 seconds, then the title. Only its first frame, which starts
+// the music, may allocate: every later one draws from what start-up made (the credit lines' font
+// and renderings among it), the return to the title included.
 TEST_F(EndingTest, TheWholeEndingPlaysThroughToTheTitle) {
-    int frames = 0;
-    while (g_GameState == 4 && frames < 5000) {
-        ASSERT_TRUE(harness::StepFrame()) << frames;
+    alloc_count::CountThisThread();
+    ASSERT_TRUE(harness::StepFrame());
+    int frames = 1;
+    struct Allocating {
+        int frame;
+        float clock;
+        long count;
+    } allocating[8];
+    int allocatingCount = 0;
+    auto step = [&] {
+        const long before = alloc_count::Count();
+        const float clock = g_StageTime;
+        if (!harness::StepFrame()) return false;
         ++frames;
-    }
+        if (alloc_count::Count() != before && allocatingCount < 8)
+            allocating[allocatingCount++] = {frames, clock, alloc_count::Count() - before};
+        return true;
+    };
+    while (g_GameState == 4 && frames < 5000) ASSERT_TRUE(step()) << frames;
     EXPECT_EQ(g_GameState, 1);
     EXPECT_GT(frames, 58 * 60);
     EXPECT_LT(frames, 63 * 60);
-    for (int i = 0; i < 70; ++i) ASSERT_TRUE(harness::StepFrame());
+    for (int i = 0; i < 70; ++i) ASSERT_TRUE(step());
     EXPECT_EQ(g_GameState, 1);
     EXPECT_TRUE(platform::RecordedBoxes().empty());
+    for (int i = 0; i < allocatingCount; ++i)
+        ADD_FAILURE() << "frame " << allocating[i].frame << " (clock " << allocating[i].clock << ") allocates "
+                      << allocating[i].count << " times";
 }
 
 }  // namespace

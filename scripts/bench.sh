@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds a plain Release of its own (build-bench/) and plays the whole game headless on
+# fs800, fs800_sys and win600 (or the profiles given, e.g. `scripts/bench.sh win600`),
+# with no fire and with every fire key held; prints one table row per run.
+# `scripts/bench.sh --startup [profile...]` measures only the start-up.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSHOOTER_SANITIZE=OFF -DSHOOTER_TESTS=OFF >/dev/null
+cmake --build build-bench -j "$(nproc)" --target shooter_bench >/dev/null
+exec build-bench/tools/bench/shooter_bench "$@"
