@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <atomic>
 #include <chrono>
-#include <new>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/winapi.h"
+#include "tests/harness/alloc_count.h"
 #include "tests/harness/harness.h"
 #include "tests/platform/audio_fixtures.h"
 
@@ -43,45 +41,13 @@ void UseDiskDevice(const std::filesystem::path& file) {
     platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
 }
 
-// Heap allocations made by the main thread while counting is on. Under the address sanitizer its
-// allocator reports every malloc and new (the synthesiser's C allocations too); elsewhere the
-// replaced operator new counts the C++ ones.
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-pthread_t g_countedThread;
-
-void CountAllocation() {
-    if (g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_countedThread))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-}  // namespace
-// The sanitizer runtime's own interface (its header is not always installed).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                                         void (*)(const volatile void*));
-namespace {
-void OnMalloc(const volatile void*, std::size_t) { CountAllocation(); }
-void OnFree(const volatile void*) {}
-void InstallAllocationCounter() {
-    static bool installed = false;
-    if (!installed) __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
-    installed = true;
-}
-#else
-void InstallAllocationCounter() {}
-#endif
-
 // Counts the main thread's allocations while `run` runs.
 template <typename Run>
 long AllocationsIn(Run run) {
-    InstallAllocationCounter();
-    g_countedThread = pthread_self();
-    g_allocations = 0;
-    g_counting = true;
+    alloc_count::CountThisThread();
+    long before = alloc_count::Count();
     run();
-    g_counting = false;
-    return g_allocations;
+    return alloc_count::Count() - before;
 }
 
 template <typename Done>
@@ -96,15 +62,6 @@ bool WaitFor(Done done) {
 
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t size) {
-    CountAllocation();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 // The sound and the music reach a real audio device: SDL's disk driver writes what it is given to
 // a file, and both files hold sound, not silence.
