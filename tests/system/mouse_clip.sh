@@ -52,9 +52,12 @@ if [ "${2:-}" = "one" ]; then
   poll 30 ship_at $(( L + 170 )) $(( H - 210 ))
   check "$?" "0" "the ship follows the pointer after it came back"
 
-  # Relative motion, as a mouse makes it, stops at the clip.
+  # From the middle, so that no earlier frame can pass for the corner, relative motion as a mouse
+  # makes it runs into the clip.
   #      corner        dx    dy    ship x        ship y
   while read -r corner dx dy sx sy; do
+    point_at $(( L + 180 )) $(( H - 200 ))
+    poll 30 ship_at $(( L + 150 )) $(( H - 230 )) || echo "(the ship did not come back to the middle)"
     xdotool mousemove_relative -- "$dx" "$dy"
     poll 30 ship_at "$sx" "$sy"
     check "$?" "0" "the ship reaches the $corner corner ($sx, $sy); pointer $(xdotool getmouselocation | cut -d' ' -f1-2)"
