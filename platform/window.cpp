@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "platform/bmp.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -21,6 +23,20 @@ GfxRect g_cursorClip = {};  // as the game gave it
 
 // Rounds up; b > 0.
 int CeilDiv(long long a, long long b) { return static_cast<int>(a >= 0 ? (a + b - 1) / b : -(-a / b)); }
+
+// The program's icon, the built-in picture "MAIN"; black is see-through, as in every sprite. Without
+// it the window keeps the system's icon.
+void SetProgramIcon() {
+    const Resource* res = FindResource("MAIN");
+    Bitmap bmp;
+    if (!res || !LoadBitmapMemory(res->data, res->size, &bmp)) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(bmp.pixels.data(), bmp.width, bmp.height, 32,
+                                                           bmp.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (!icon) return;
+    SDL_SetColorKey(icon, SDL_TRUE, 0);
+    SDL_SetWindowIcon(g_window, icon);
+    SDL_FreeSurface(icon);
+}
 
 void ApplyCursorClip() {
     if (!g_window || !g_cursorClipped) return;
@@ -52,6 +68,7 @@ bool CreateMainWindow(const WindowDesc& desc) {
     g_window = SDL_CreateWindow(desc.title.c_str(), desc.fullscreen ? 0 : SDL_WINDOWPOS_CENTERED,
                                 desc.fullscreen ? 0 : SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!g_window) return false;
+    SetProgramIcon();
     g_fullscreen = desc.fullscreen;
     g_pictureW = desc.width;
     g_pictureH = desc.height;
