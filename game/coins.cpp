@@ -27,12 +27,14 @@ void ParkCoin(CoinRecord& c) {
 
 void DropEnemyCoin(int slot) {
     CoinRecord& c = g_EnemyCoins[slot];
-    if (c.active != 0) return;
+    // A coin that left the screen during its burst is parked but not free until the burst ends.
+    if (c.active != 0 || c.burst != 0) return;
     const EnemyRecord& e = g_Enemies[slot];
     c.x = e.x + 20.0f;
     c.y = e.y + 20.0f;
     c.fallSpeed = static_cast<float>(rand() % 160 + 110);
     c.active = 1;
+    c.taken = 0;
     c.burst = 0;
     c.burstFrame = 0;
 }

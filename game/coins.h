@@ -15,8 +15,8 @@ inline constexpr int kCoinCount = 21;
 
 extern CoinRecord g_EnemyCoins[kCoinCount];
 
-// Drops the slot's coin at its enemy unless the coin is still active; the explosion calls it on
-// every frame, so only its first frame drops one.
+// Drops the slot's coin at its enemy unless the coin is still active or its burst still plays; the
+// explosion calls it on every frame, so its first frame with a free coin drops one.
 void DropEnemyCoin(int slot);
 // Draws the slot's coin or its burst, and ends the burst.
 void DrawEnemyCoin(int slot);

@@ -263,6 +263,8 @@ void SpawnEnemy(int slot, int width, int height) {
     e.vx = static_cast<float>(rand() % 20 + 20);
     e.active = 1;
     e.hit = 0;
+    // An enemy parked during its explosion keeps its loop count; the next explosion starts afresh.
+    e.explosionLoops = 0;
     e.explosionFrame = 0;
     e.flameFrame = 0;
     e.patternTimer = 0.0f;

@@ -7,6 +7,7 @@
 #include "platform/instance.h"
 #include "platform/mci.h"
 #include "platform/system.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -49,6 +50,9 @@ void TranslateEvent(const SDL_Event& e) {
                     return;
                 case SDL_WINDOWEVENT_EXPOSED:
                     PostMsg(WM_PAINT, 0, 0);
+                    return;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    RefreshCursorClip();
                     return;
                 case SDL_WINDOWEVENT_ENTER:
                     PostMsg(WM_SETCURSOR, 0, 0);

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "platform/graphics.h"
+
 struct SDL_Window;
 
 namespace platform {
@@ -33,9 +35,20 @@ int ShowCursorCount(bool show);
 // Cursor position in desktop coordinates (in headless mode the one a test set).
 void GetCursorScreenPos(int* x, int* y);
 void SetHeadlessCursorPos(int x, int y);
-// Confine the cursor to a desktop rectangle, or release it (ClipCursor(NULL)).
+// Confine the cursor to a desktop rectangle, or release it (ClipCursor(NULL)). A fullscreen window is
+// the whole screen of the game, so there the rectangle is in picture pixels and confines the cursor
+// to the window pixels that show it.
 void ClipCursorTo(int left, int top, int right, int bottom);
 void ReleaseCursor();
+// Maps the clip again after the window changed its size.
+void RefreshCursorClip();
+
+// Where a fullscreen window shows the W x H picture: scaled to fit, its shape kept, centred, as the
+// renderer's logical size places it.
+GfxRect LetterboxRect(int pictureW, int pictureH, int windowW, int windowH);
+// The window pixels that show the picture's pixels `picture` through that letterbox: exactly those
+// whose mouse position the renderer reports inside `picture`.
+GfxRect PictureRectInWindow(const GfxRect& letterbox, int pictureW, int pictureH, const GfxRect& picture);
 // Fullscreen windows show no cursor over them (SetCursor(NULL)).
 void HideCursorImage();
 

@@ -110,7 +110,8 @@ void MoveCurvingChain(const CurvingChainPool& p) {
         // The trailing record decides for the whole chain.
         if (tail.x + kChainSize < 0.0f || tail.x > right || tail.y + kChainSize < 0.0f || tail.y > bottom)
             RetireChainRecord(p, r);
-        TestShipHit(&testing, r.x, r.y, kChainBox);
+        // Retired records stay where they stopped, undrawn: they must not hit either.
+        if (r.active) TestShipHit(&testing, r.x, r.y, kChainBox);
     }
 }
 

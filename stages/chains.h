@@ -29,7 +29,7 @@ const CurvingChainPool* FindCurvingChainPool(BossPool pool);
 // Fires every free record of the chain from the launch point.
 void LaunchCurvingChain(const CurvingChainPool& p);
 // One frame of flight, bend and drift; the chain is retired as a whole once record 0 leaves the
-// screen. Every record, free or not, is tested against the ship.
+// screen. Only records in flight are tested against the ship.
 void MoveCurvingChain(const CurvingChainPool& p);
 void DrawCurvingChain(const CurvingChainPool& p);
 

@@ -220,4 +220,24 @@ TEST(Images, BuiltInResourcesHoldTheSameBytesAsTheFiles) {
     platform::ClearResources();
 }
 
+// The program's icon is built in beside the data files: drawn the same on every run, a picture on
+// a see-through ground that the game's BMP path reads.
+TEST(Images, TheIconIsBuiltInTheSameOnEveryRun) {
+    platform::ClearResources();
+    RegisterGameResources();
+    const platform::Resource* r = platform::FindResource(kIconResource);
+    ASSERT_NE(r, nullptr);
+    const std::vector<std::uint8_t> now = EncodeBmp(DrawIcon());
+    ASSERT_EQ(r->size, now.size());
+    EXPECT_TRUE(std::equal(now.begin(), now.end(), r->data));
+    platform::Bitmap icon;
+    ASSERT_TRUE(platform::LoadBitmapMemory(r->data, r->size, &icon));
+    EXPECT_EQ(icon.width, kIconSize);
+    EXPECT_EQ(icon.height, kIconSize);
+    const int opaque = OpaqueIn(icon, 0, 0, icon.width, icon.height);
+    EXPECT_GT(opaque, kIconSize * kIconSize / 4);
+    EXPECT_GT(kIconSize * kIconSize - opaque, kIconSize * kIconSize / 10);
+    platform::ClearResources();
+}
+
 }  // namespace

@@ -501,6 +501,47 @@ TEST_F(Collisions, CoinPickupRangeAndOnlyOncePerBurst) {
     EXPECT_EQ(g_Score, 558);
 }
 
+// A coin taken just above the bottom edge falls out of the screen while its burst still plays; the
+// slot's next enemy explodes meanwhile. The new coin must wait for the burst and then be collectable.
+TEST_F(Collisions, ACoinTakenAtTheBottomEdgeLeavesTheSlotsNextCoinCollectable) {
+    ASSERT_EQ(harness::StartHeadless(kProfileWin600), 1);
+    SetUp();
+    constexpr int kSlot = 4;
+    CoinRecord& c = g_EnemyCoins[kSlot];
+    c = {150.0f, 560.0f, 80.0f, 0, 1, 0, 0, 0};  // 4 px a frame
+    // The next enemy explodes where its coin lands right under the ship.
+    PlaceEnemy(kSlot, 130.0f, 480.0f);
+
+    // The order of a stage frame: the exploding enemy drops its coin, then the coins are drawn and
+    // moved, then the pass collects.
+    auto frame = [&](bool exploding) {
+        if (exploding) DropEnemyCoin(kSlot);
+        DrawEnemyCoin(kSlot);
+        MoveEnemyCoin(kSlot);
+        RunCollisions();
+    };
+    RunCollisions();
+    ASSERT_EQ(c.taken, 1);
+    ASSERT_EQ(g_Score, 558);
+    int frames = 0;
+    while (c.active != 0) {
+        frame(false);
+        ASSERT_LT(++frames, 20) << "the coin should leave the screen before its burst ends";
+    }
+    ASSERT_EQ(c.burst, 1);  // parked, the burst still playing
+
+    // The explosion calls the drop in each of its 20 frames.
+    for (int f = 0; f < 20; ++f) frame(true);
+    EXPECT_EQ(g_Score, 2 * 558);
+    EXPECT_EQ(c.burst, 1);
+    EXPECT_EQ(c.taken, 1);
+    // Once that burst is over, the coin is free for good.
+    for (int f = 0; f < 20; ++f) frame(false);
+    EXPECT_EQ(c.active, 0);
+    EXPECT_EQ(c.taken, 0);
+    EXPECT_EQ(c.burst, 0);
+}
+
 TEST_F(Collisions, EachPickupPlaysTheExplosionSoundOnce) {
     platform::SetAudioOutput(platform::AudioOutput::kMixerOnly);
     ASSERT_EQ(harness::StartHeadless(kProfileWin600), 1);

@@ -181,4 +181,30 @@ TEST_F(EnemyDraw, AnEnemyLeavingWhileItExplodesFinishesAtTheParkingPosition) {
     EXPECT_EQ(g_EnemyCoins[1].y, 2550.0f);
 }
 
+// A slot whose enemy was parked during its second explosion loop and then spawned again gives its
+// next enemy a whole explosion.
+TEST_F(EnemyDraw, ARespawnedEnemyExplodesForTwentyFramesAfterItsLastExplosionWasCutShort) {
+    g_Profile = kProfileWin600;
+    EnemyRecord& e = g_Enemies[2];
+    e.active = 1;
+    e.hit = 1;
+    e.x = 100.0f;
+    e.y = 300.0f;
+    for (int frame = 0; frame < 12; ++frame) DrawEnemy(2, 0);
+    ASSERT_EQ(e.explosionLoops, 1);
+    e.y = 680.5f;  // it drifts out below the screen
+    MoveEnemy(2, 0, 80, 80);
+    ASSERT_EQ(e.active, 0);
+    SpawnEnemy(2, 80, 80);  // the open spawn window takes the free slot at once
+    ASSERT_EQ(e.hit, 0);
+    e.y = 300.0f;
+    e.hit = 1;
+    int frames = 0;
+    while (e.hit == 1 && frames < 100) {
+        DrawEnemy(2, 0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 20);
+}
+
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(Chains, RetiredAsAWholeWhenRecord0LeavesThroughTheBottom) {
     EXPECT_EQ(p.records[3].y, y);
 }
 
-TEST_F(Chains, ASideExitRetiresRecordsStillOnScreenWhichAreStillTested) {
+TEST_F(Chains, ASideExitRetiresRecordsStillOnScreen) {
     g_Profile = kProfileWin480;
     const CurvingChainPool& p = Pool(BossPool::SpawnStage3ChainL);  // launch x = boss x + 165
     g_Stage3Boss.x = -150.0f;
@@ -183,10 +183,6 @@ TEST_F(Chains, ASideExitRetiresRecordsStillOnScreenWhichAreStillTested) {
     const ChainBullet& head = p.records[6];
     EXPECT_EQ(head.active, 0);
     EXPECT_GE(head.x + 30.0f, 0.0f);  // still on the screen
-    // The free head still hits a ship in its box (x 0..30, y 10..30).
-    g_PlayerPos = {head.x - 30.0f, head.y - 10.0f};
-    MoveCurvingChain(p);
-    EXPECT_EQ(g_PlayerAlive, 0);
     // The next launch brings every record back to the launch point.
     LaunchCurvingChain(p);
     EXPECT_FLOAT_EQ(head.x, 15.0f);
@@ -201,14 +197,51 @@ TEST_F(Chains, ALaunchPointBeyondTheEdgeIsRetiredBeforeItIsDrawn) {
     for (int k = 0; k < 7; ++k) EXPECT_EQ(p.records[k].active, 0);
 }
 
-TEST_F(Chains, FreeRecordsAreHitTestedToo) {
-    const CurvingChainPool& p = Pool(BossPool::SpawnStage3ChainR);
-    g_PlayerPos = {ParkPosition.x - 100.0f, ParkPosition.y - 100.0f};
-    MoveCurvingChain(p);
-    EXPECT_EQ(g_PlayerAlive, 1);
-    g_PlayerPos = {ParkPosition.x - 15.0f, ParkPosition.y - 20.0f};  // the box on parked records
-    MoveCurvingChain(p);
-    EXPECT_EQ(g_PlayerAlive, 0);
+// Which records can kill the ship: a record in flight at the bounds of its box (x 0..30, y 10..30),
+// and no free record, neither parked nor left on the screen by a retired chain.
+TEST_F(Chains, OnlyRecordsInFlightHitTheShip) {
+    g_Profile = kProfileWin600;
+    const CurvingChainPool& p = Pool(BossPool::SpawnStage3ChainR);  // launch x = boss x + 245
+    g_Stage3Boss.x = 60.0f;
+    g_Stage3Boss.y = 380.0f;
+    // Whether the ship at (record k's position - (dx, dy)) dies; a frame of no time keeps the records
+    // where they are.
+    auto killsAt = [&](int k, float dx, float dy) {
+        g_PlayerAlive = 1;
+        g_PlayerPos = {p.records[k].x - dx, p.records[k].y - dy};
+        const float dt = g_FrameSeconds;
+        g_FrameSeconds = 0.0f;
+        MoveCurvingChain(p);
+        g_FrameSeconds = dt;
+        return g_PlayerAlive == 0;
+    };
+
+    EXPECT_FALSE(killsAt(3, 15.0f, 20.0f)) << "parked";
+    LaunchCurvingChain(p);
+    for (int f = 0; f < 10; ++f) MoveCurvingChain(p);
+    // The head lies below every other record, so only its box reaches this far down.
+    const struct {
+        float dx, dy;
+        bool kills;
+    } box[] = {{0, 10, true}, {30, 30, true}, {15, 9.5f, false}};
+    for (const auto& b : box) EXPECT_EQ(killsAt(6, b.dx, b.dy), b.kills) << b.dx << "," << b.dy;
+
+    // Record 0 leaves through the right edge while the faster records still lie on the screen.
+    int frames = 0;
+    while (p.records[0].active && frames < 1000) {
+        g_PlayerAlive = 1;
+        MoveCurvingChain(p);
+        ++frames;
+    }
+    ASSERT_GT(p.records[0].x, 360.0f);
+    int onScreen = 0;
+    for (int k = 1; k < kChainLength; ++k) {
+        const ChainBullet& r = p.records[k];
+        if (r.x + 30.0f < 0.0f || r.x > 360.0f || r.y + 30.0f < 0.0f || r.y > 600.0f) continue;
+        ++onScreen;
+        EXPECT_FALSE(killsAt(k, 15.0f, 20.0f)) << "retired record " << k << " at " << r.x << "," << r.y;
+    }
+    EXPECT_GT(onScreen, 0);
 }
 
 TEST_F(Chains, DrawShowsOnlyChainsInFlight) {

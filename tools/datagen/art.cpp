@@ -1272,6 +1272,17 @@ void DrawEnding(Image& img, int index) {
 
 }  // namespace
 
+Image DrawIcon() {
+    Image img = MakeImage(kIconSize, kIconSize);
+    // The ship in play, scaled to the icon's height and centred.
+    const float k = kIconSize / 70.0f;
+    const float w = 60.0f * k;
+    DrawCraftInBox(img, kShipDesign, kShipPalettes[0], Box{(kIconSize - w) / 2, 0, w, kIconSize}, 0, 7);
+    Outline(img, 0.5f);
+    FinishSprite(img);
+    return img;
+}
+
 Image DrawAsset(const AssetDef& a) {
     Image img = MakeImage(a.w, a.h);
     bool opaque = false;

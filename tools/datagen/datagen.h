@@ -49,5 +49,10 @@ std::span<const char* const> SoundResourceNames();
 std::vector<std::string> ResourceNames();
 
 Image DrawAsset(const AssetDef& a);
+
+// The program's icon, built in as the resource kIconResource (not a data file of the game).
+inline constexpr const char* kIconResource = "MAIN";
+inline constexpr int kIconSize = 32;
+Image DrawIcon();
 // Writes every distinct image file under outDir; false on a write error (message on stderr).
 bool WriteImages(const std::filesystem::path& outDir);

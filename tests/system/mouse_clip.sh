@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Mouse control in the fullscreen deliverables, on a desktop of the picture's shape and on a wider
+# one: once the pointer has left the window and come back, the cursor clip holds it, and the ship
+# still follows it into all four corners of its bounds.
+# Usage: mouse_clip.sh BIN_DIR
+set -u
+bin="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
+
+# One deliverable, inside its virtual display: mouse_clip.sh BIN_DIR one NAME W H L DESKTOP
+if [ "${2:-}" = "one" ]; then
+  name="$3"; W="$4"; H="$5"; L="$6"; desktop="$7"
+  full=1
+  work="$(mktemp -d)"
+  export XDG_RUNTIME_DIR="$work"
+  title="ZODOZAVADER SF SHOOTING GAME"
+  . "$here/screens.bash"
+  . "$here/pointer.bash"
+  name="$name on $desktop"
+  letterbox "$desktop"
+
+  # The ship's column in mouse control; its top 60 rows, which stay inside the picture at the
+  # bottom bound.
+  ship_at() { picture && sprite_at IMAGE/MYME1.BMP 60x60+180+0 "$1" "$2"; }
+  other_window() { xdotool search --name '^xmessage$' 2>/dev/null | grep -q .; }
+  no_other_window() { ! other_window; }
+
+  "$bin/$3" & pid=$!
+  win=$(find_window) || { echo "FAIL: $name: no window"; kill "$pid"; exit 1; }
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  # M on the title selects mouse control; Enter, held until the stage shows the ship where the
+  # pointer puts it, starts the game.
+  xdotool keydown m; sleep 1; xdotool keyup m
+  point_at $(( L + 180 )) $(( H - 200 ))
+  xdotool keydown Return
+  poll 60 ship_at $(( L + 150 )) $(( H - 230 ))
+  check "$?" "0" "the ship follows the pointer in stage 1"
+  xdotool keyup Return
+
+  # The pointer leaves the game's window for another one and comes back when that one closes.
+  xmessage -geometry 120x60+0+0 away 2>/dev/null & other=$!
+  poll 30 other_window
+  point_at 5 5
+  xdotool mousemove 20 20
+  kill "$other"
+  wait "$other" 2>/dev/null
+  poll 30 no_other_window
+  # Once the ship shows at a new place the game has also seen the pointer come back.
+  point_at $(( L + 200 )) $(( H - 180 ))
+  poll 30 ship_at $(( L + 170 )) $(( H - 210 ))
+  check "$?" "0" "the ship follows the pointer after it came back"
+
+  # From the middle, so that no earlier frame can pass for the corner, relative motion as a mouse
+  # makes it runs into the clip.
+  #      corner        dx    dy    ship x        ship y
+  while read -r corner dx dy sx sy; do
+    point_at $(( L + 180 )) $(( H - 200 ))
+    poll 30 ship_at $(( L + 150 )) $(( H - 230 )) || echo "(the ship did not come back to the middle)"
+    xdotool mousemove_relative -- "$dx" "$dy"
+    poll 30 ship_at "$sx" "$sy"
+    check "$?" "0" "the ship reaches the $corner corner ($sx, $sy); pointer $(xdotool getmouselocation | cut -d' ' -f1-2)"
+  done <<LIST
+top-left      -3000 -3000 $L            $(( H - 380 ))
+top-right      3000 -3000 $(( L + 300 )) $(( H - 380 ))
+bottom-right   3000  3000 $(( L + 300 )) $(( H - 60 ))
+bottom-left   -3000  3000 $L            $(( H - 60 ))
+LIST
+
+  xdotool key Escape
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  poll 30 ended
+  check "$?" "0" "Esc ends the program"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  rm -rf "$work"
+  exit "$fail"
+fi
+
+fail=0
+for desktop in 1024x768 1280x720; do
+  #        name           W   H   L
+  while read -r name W H L; do
+    xvfb-run -a -s "-screen 0 ${desktop}x24" "$0" "$bin" one "$name" "$W" "$H" "$L" "$desktop" || fail=1
+  done <<'LIST'
+shooter_fs800 800 600 220
+shooter_fs640 640 480 140
+LIST
+done
+exit "$fail"
