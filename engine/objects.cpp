@@ -54,6 +54,13 @@ void ApplyColorKey(SurfaceObject& e) {
     e.colorKey = key;
 }
 
+// A loaded picture is keyed, then looked over once: most full-screen pictures hold no
+// key-coloured pixel, and their keyed blits become plain row copies.
+void ApplyPictureColorKey(SurfaceObject& e) {
+    ApplyColorKey(e);
+    CheckKeyFree(e.surface);
+}
+
 // The image `name` into entry `index`: the file beside the program first, then the built-in
 // resource of that name. False when neither yields a surface.
 bool LoadIntoEntry(int index, const std::string& name, int kind) {
@@ -64,7 +71,7 @@ bool LoadIntoEntry(int index, const std::string& name, int kind) {
     if (e.surface) {
         e.width = static_cast<std::uint16_t>(w);
         e.height = static_cast<std::uint16_t>(h);
-        ApplyColorKey(e);
+        ApplyPictureColorKey(e);
         return true;
     }
     const Resource* res = FindResource(name);
@@ -76,7 +83,7 @@ bool LoadIntoEntry(int index, const std::string& name, int kind) {
     e.height = static_cast<std::uint16_t>(bitmap.height);
     // Copy before keying, so that a key taken from the top-left pixel sees the picture.
     CopyBitmapToSurface(e.surface, &bitmap, 0, 0, 0, 0);
-    ApplyColorKey(e);
+    ApplyPictureColorKey(e);
     return true;
 }
 

@@ -69,6 +69,9 @@ void UnlockSurface(Surface* surface);
 GfxResult GetSurfacePixelMasks(const Surface* surface, PixelMasks* masks);
 PixelMasks MasksForDepth(int bitsPerPixel);
 void SetSourceColorKey(Surface* surface, std::uint32_t key);
+// Looks for a pixel equal to the colour key and sets `keyFree` when there is none (a surface
+// without a key is never key-free). For pictures, once they are loaded and keyed.
+void CheckKeyFree(Surface* surface);
 
 // Pixel access (no bounds beyond the surface: outside reads 0, outside writes do nothing).
 std::uint32_t ReadPixel(const Surface* surface, int x, int y);
@@ -83,6 +86,8 @@ GfxResult FillRect(Surface* surface, const GfxRect& rect, std::uint32_t value);
 // Copy of src's rectangle to dst at (x, y), same format; with `useSourceKey` the pixels equal to
 // src's colour key are skipped. An empty rectangle copies nothing and succeeds.
 GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& srcRect, bool useSourceKey);
+// What FastCopy would answer before copying anything (kGfxOk: the copy is possible).
+GfxResult CheckCopy(const Surface* dst, int x, int y, const Surface* src, const GfxRect& srcRect);
 
 // Test hooks.
 enum class GfxOp {

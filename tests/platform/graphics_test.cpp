@@ -3,6 +3,8 @@
 // presenter.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/bmp.h"
 #include "platform/graphics.h"
 #include "platform/present.h"
@@ -82,6 +84,113 @@ TEST_F(Graphics, KeyedCopySkipsTheKeyAndFormatsMustMatch) {
     ReleaseSurface(src);
     ReleaseSurface(dst);
     ReleaseSurface(s16);
+}
+
+// Pixels of a few values, with runs of the key long and short, so that the copy's blocks meet
+// every mix of keyed and plain pixels.
+std::uint32_t Pattern(int x, int y, std::uint32_t key) {
+    const int run = (x / 11 + y) % 4;
+    if (run == 0 || (run == 2 && (x * 7 + y) % 3 == 0)) return key;
+    return 0x00102030u + static_cast<std::uint32_t>(x * 977 + y * 131);
+}
+
+TEST_F(Graphics, KeyedCopiesAndFillsMatchPixelByPixelAtBothDepths) {
+    for (int bits : {16, 32}) {
+        SCOPED_TRACE(bits);
+        SetDesktopBitsPerPixelForTest(bits);
+        const std::uint32_t key = bits == 16 ? 0xF81Fu : 0x00FF00FFu;
+        Surface* src = CreateSurface(90, 7, false);
+        Surface* dst = CreateSurface(100, 9, false);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 90; ++x) WritePixel(src, x, y, Pattern(x, y, key));
+        SetSourceColorKey(src, key);
+        // Widths around the copy's block sizes, at odd offsets on both sides.
+        for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 33, 90}) {
+            for (int left : {0, 3}) {
+                if (left + w > 90) continue;
+                const int x = 5 - left;
+                FillRect(dst, GfxRect{0, 0, 100, 9}, 0x5A5A);
+                ASSERT_EQ(FastCopy(dst, x, 1, src, GfxRect{left, 0, left + w, 7}, true), kGfxOk);
+                for (int yy = 0; yy < 9; ++yy)
+                    for (int xx = 0; xx < 100; ++xx) {
+                        const bool inside = xx >= x && xx < x + w && yy >= 1 && yy < 8;
+                        const std::uint32_t s = inside ? ReadPixel(src, xx - x + left, yy - 1) : key;
+                        const std::uint32_t want = s == key ? 0x5A5Au : s;
+                        ASSERT_EQ(ReadPixel(dst, xx, yy), want) << "w " << w << " left " << left << " at " << xx << "," << yy;
+                    }
+            }
+        }
+        // Fills: black, a colour whose bytes repeat, and others (above 16 bits the value is cut).
+        for (std::uint32_t value : {0x0u, 0xFFFFFFFFu, 0x12345678u, 0x0000ABCDu}) {
+            FillRect(dst, GfxRect{0, 0, 100, 9}, 0x0101);
+            ASSERT_EQ(FillRect(dst, GfxRect{3, 2, 70, 6}, value), kGfxOk);
+            const std::uint32_t want = bits == 16 ? value & 0xFFFF : value;
+            for (int yy = 0; yy < 9; ++yy)
+                for (int xx = 0; xx < 100; ++xx) {
+                    const bool inside = xx >= 3 && xx < 70 && yy >= 2 && yy < 6;
+                    ASSERT_EQ(ReadPixel(dst, xx, yy), inside ? want : 0x0101u) << value << " at " << xx << "," << yy;
+                }
+        }
+        ReleaseSurface(src);
+        ReleaseSurface(dst);
+    }
+}
+
+TEST_F(Graphics, KeyFreePicturesCopyWholeUntilWrittenTo) {
+    Surface* pic = CreateSurface(4, 1, false);
+    Surface* dst = CreateSurface(4, 1, false);
+    FillRect(pic, GfxRect{0, 0, 4, 1}, 0x202020);
+    CheckKeyFree(pic);
+    EXPECT_FALSE(pic->keyFree);  // no key yet
+    SetSourceColorKey(pic, 0);
+    CheckKeyFree(pic);
+    EXPECT_TRUE(pic->keyFree);
+    WritePixel(pic, 3, 0, 0);
+    EXPECT_FALSE(pic->keyFree);
+    CheckKeyFree(pic);
+    EXPECT_FALSE(pic->keyFree);  // a keyed pixel is there now
+
+    // Every way of writing into a key-free picture forgets that it was one, so that a key-coloured
+    // pixel written afterwards stays transparent.
+    Surface* other = CreateSurface(4, 1, false);
+    struct Writer {
+        const char* what;
+        void (*write)(Surface* pic, Surface* other);
+    };
+    const Writer writers[] = {
+        {"pixel", [](Surface* p, Surface*) { WritePixel(p, 1, 0, 0); }},
+        {"fill", [](Surface* p, Surface*) { FillRect(p, GfxRect{1, 0, 2, 1}, 0); }},
+        {"copy into it", [](Surface* p, Surface* o) { FastCopy(p, 1, 0, o, GfxRect{0, 0, 1, 1}, false); }},
+        {"lock", [](Surface* p, Surface*) {
+             LockSurface(p);
+             std::memset(p->pixels.data() + 4, 0, 4);
+             UnlockSurface(p);
+         }},
+        {"new key", [](Surface* p, Surface*) { SetSourceColorKey(p, 0x202020); }},
+        {"loss", [](Surface* p, Surface*) {
+             MarkAllSurfacesLost();
+             RestoreSurface(p);
+             FillRect(p, GfxRect{0, 0, 4, 1}, 0x303030);
+             WritePixel(p, 1, 0, 0);
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        SetSourceColorKey(pic, 0);
+        FillRect(pic, GfxRect{0, 0, 4, 1}, 0x202020);
+        FillRect(other, GfxRect{0, 0, 4, 1}, 0);
+        CheckKeyFree(pic);
+        ASSERT_TRUE(pic->keyFree);
+        w.write(pic, other);
+        EXPECT_FALSE(pic->keyFree);
+        RestoreSurface(dst);  // after the loss
+        FillRect(dst, GfxRect{0, 0, 4, 1}, 0x777777);
+        ASSERT_EQ(FastCopy(dst, 0, 0, pic, GfxRect{0, 0, 4, 1}, true), kGfxOk);
+        EXPECT_EQ(ReadPixel(dst, 1, 0), ReadPixel(pic, 1, 0) == pic->colorKey ? 0x777777u : ReadPixel(pic, 1, 0));
+    }
+    ReleaseSurface(pic);
+    ReleaseSurface(dst);
+    ReleaseSurface(other);
 }
 
 TEST_F(Graphics, LossClearsPixelsUntilRestored) {
