@@ -75,14 +75,12 @@ bool LoadIntoEntry(int index, const std::string& name, int kind) {
         return true;
     }
     const Resource* res = FindResource(name);
-    Bitmap bitmap;
-    if (!res || !LoadBitmapMemory(res->data, res->size, &bitmap)) return false;
-    e.surface = CreateSurface(bitmap.width, bitmap.height, SystemMemoryFor(kind));
+    if (!res) return false;
+    // The picture is on the surface before the key is taken, so a key from the top-left pixel sees it.
+    e.surface = LoadBitmapMemorySurface(res->data, res->size, SystemMemoryFor(kind));
     if (!e.surface) return false;
-    e.width = static_cast<std::uint16_t>(bitmap.width);
-    e.height = static_cast<std::uint16_t>(bitmap.height);
-    // Copy before keying, so that a key taken from the top-left pixel sees the picture.
-    CopyBitmapToSurface(e.surface, &bitmap, 0, 0, 0, 0);
+    e.width = static_cast<std::uint16_t>(e.surface->width);
+    e.height = static_cast<std::uint16_t>(e.surface->height);
     ApplyPictureColorKey(e);
     return true;
 }
@@ -169,13 +167,10 @@ void SetReloadColorKey(int colorKey) {
 std::filesystem::path GetBaseDirectory() { return ProgramDir(); }
 
 Surface* LoadBitmapSurface(int, const std::filesystem::path& path, int* width, int* height, int kind) {
-    Bitmap bitmap;
-    if (!LoadBitmapFile(path, &bitmap)) return nullptr;
-    *width = bitmap.width;
-    *height = bitmap.height;
-    Surface* s = CreateSurface(bitmap.width, bitmap.height, SystemMemoryFor(kind));
+    Surface* s = LoadBitmapFileSurface(path, SystemMemoryFor(kind));
     if (!s) return nullptr;
-    CopyBitmapToSurface(s, &bitmap, 0, 0, 0, 0);
+    *width = s->width;
+    *height = s->height;
     return s;
 }
 

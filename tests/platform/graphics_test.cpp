@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/graphics.h"
@@ -305,6 +307,80 @@ TEST_F(Graphics, BmpIsDecodedAndTruncatedForSixteenBits) {
     EXPECT_FALSE(LoadBitmapFile(dir, &bmp));
     fixtures::WriteFile(dir / "A.BMP", bytes);
     EXPECT_TRUE(LoadBitmapFile(dir / "A.BMP", &bmp));
+}
+
+// An 8-bit BMP with a palette, w x h, bottom-up, each pixel's index given by `index`.
+std::vector<std::uint8_t> MakePaletteBmp(int w, int h, const Rgb (&palette)[4], int (*index)(int, int)) {
+    const int rowBytes = (w + 3) & ~3;
+    const int dataAt = 54 + 4 * 4;
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(dataAt + rowBytes * h), 0);
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(b.size()));
+    put32(10, static_cast<std::uint32_t>(dataAt));
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    b[26] = 1;
+    b[28] = 8;
+    put32(46, 4);  // colours used
+    for (int i = 0; i < 4; ++i) {
+        b[static_cast<std::size_t>(54 + 4 * i)] = static_cast<std::uint8_t>(palette[i].b);
+        b[static_cast<std::size_t>(55 + 4 * i)] = static_cast<std::uint8_t>(palette[i].g);
+        b[static_cast<std::size_t>(56 + 4 * i)] = static_cast<std::uint8_t>(palette[i].r);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b[static_cast<std::size_t>(dataAt + (h - 1 - y) * rowBytes + x)] = static_cast<std::uint8_t>(index(x, y));
+    return b;
+}
+
+TEST_F(Graphics, PicturesGoOntoSurfacesStraightFromTheirRowsAtBothDepths) {
+    static const Rgb kPalette[4] = {{0, 0, 0}, {7, 3, 7}, {255, 128, 64}, {16, 200, 99}};
+    auto paletteIndex = [](int x, int y) { return (x + 2 * y) % 4; };
+    auto trueColour = [](int x, int y) { return Rgb{(x * 37 + y) & 0xFF, (y * 91 + 5) & 0xFF, (x * y * 13) & 0xFF}; };
+    struct Picture {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        Rgb (*colour)(int, int);
+    };
+    const Picture pictures[] = {
+        // An odd width, so that rows carry padding.
+        {"24-bit", fixtures::MakeBmp(7, 5, trueColour), trueColour},
+        {"8-bit palette", MakePaletteBmp(7, 5, kPalette, paletteIndex),
+         [](int x, int y) { return kPalette[(x + 2 * y) % 4]; }},
+    };
+    for (int bits : {16, 32}) {
+        SetDesktopBitsPerPixelForTest(bits);
+        for (const Picture& p : pictures) {
+            SCOPED_TRACE(std::string(p.what) + " at " + std::to_string(bits));
+            Surface* s = LoadBitmapMemorySurface(p.bytes.data(), p.bytes.size(), true);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->bitsPerPixel, bits);
+            EXPECT_TRUE(s->systemMemory);
+            ASSERT_EQ(s->width, 7);
+            ASSERT_EQ(s->height, 5);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x) {
+                    const Rgb c = p.colour(x, y);
+                    ASSERT_EQ(ReadPixel(s, x, y), PixelFromRgb(s, c.r, c.g, c.b)) << x << "," << y;
+                }
+            ReleaseSurface(s);
+        }
+    }
+    fs::path dir = fixtures::MakeTempDir();
+    fixtures::WriteFile(dir / "P.BMP", pictures[1].bytes);
+    Surface* fromFile = LoadBitmapFileSurface(dir / "P.BMP", false);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(ReadPixel(fromFile, 2, 0), PixelFromRgb(fromFile, 255, 128, 64));
+    ReleaseSurface(fromFile);
+    EXPECT_EQ(LoadBitmapFileSurface(dir / "NONE.BMP", false), nullptr);
+    const auto& cut = pictures[0].bytes;
+    EXPECT_EQ(LoadBitmapMemorySurface(cut.data(), 40, false), nullptr);
+    fs::remove_all(dir);
 }
 
 TEST_F(Graphics, HeadlessPresenterKeepsTheFrame) {
