@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -23,8 +26,10 @@ bool IsBgr24(const SDL_Surface* s) {
 }
 
 // The picture's rows in one of the two layouts the row copies read: 24-bit pictures as SDL read
-// them, anything else converted to 0x00RRGGBB words. Takes ownership of `rw`.
-SdlSurface Decode(SDL_RWops* rw) {
+// them, anything else converted to 0x00RRGGBB words. Nothing reaches the decoder unchecked.
+SdlSurface Decode(const void* data, std::size_t size) {
+    if (!data || size == 0 || size > 0x7FFFFFFF || !CheckBmpHeader(data, size)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
     SdlSurface loaded(SDL_LoadBMP_RW(rw, 1));
     if (!loaded || loaded->w <= 0 || loaded->h <= 0) return nullptr;
@@ -36,16 +41,28 @@ SdlSurface Decode(SDL_RWops* rw) {
     return loaded;  // freeing it unlocks it
 }
 
-SDL_RWops* OpenFile(const std::filesystem::path& path) {
+// The largest file worth reading: a 32-bit picture of the largest surface, with room for headers.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{4} * kMaxSurfaceSide * kMaxSurfaceSide + 65536;
+
+// The whole file, so that its header is checked against its real size; empty when it is none.
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    return SDL_RWFromFile(path.c_str(), "rb");
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kMaxFileBytes) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return {};
+    return bytes;
 }
 
-SDL_RWops* OpenMemory(const void* data, std::size_t size) {
-    if (!data || size == 0 || size > 0x7FFFFFFF) return nullptr;
-    return SDL_RWFromConstMem(data, static_cast<int>(size));
+SdlSurface DecodeFile(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> bytes = ReadFile(path);
+    return Decode(bytes.data(), bytes.size());
 }
+
+std::uint32_t Le16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
 template <int kBytes>
 std::uint32_t SourcePixel(const std::uint8_t* p) {
@@ -96,8 +113,9 @@ bool ToBitmap(SdlSurface decoded, Bitmap* out) {
     out->width = d->w;
     out->height = d->h;
     out->pixels.resize(static_cast<std::size_t>(d->w) * static_cast<std::size_t>(d->h));
-    ConvertRows(static_cast<const std::uint8_t*>(d->pixels), static_cast<std::size_t>(d->pitch), d->format->BytesPerPixel,
-                reinterpret_cast<std::uint8_t*>(out->pixels.data()), static_cast<std::size_t>(d->w) * 4, 32, d->w, d->h);
+    ConvertRows(static_cast<const std::uint8_t*>(d->pixels), static_cast<std::size_t>(d->pitch),
+                d->format->BytesPerPixel, reinterpret_cast<std::uint8_t*>(out->pixels.data()),
+                static_cast<std::size_t>(d->w) * 4, 32, d->w, d->h);
     return true;
 }
 
@@ -106,25 +124,65 @@ Surface* ToSurface(SdlSurface decoded, bool systemMemory) {
     const SDL_Surface* d = decoded.get();
     Surface* s = CreateSurface(d->w, d->h, systemMemory);
     if (!s) return nullptr;
-    ConvertRows(static_cast<const std::uint8_t*>(d->pixels), static_cast<std::size_t>(d->pitch), d->format->BytesPerPixel,
-                s->pixels.data(), static_cast<std::size_t>(s->pitch), s->bitsPerPixel, d->w, d->h);
+    ConvertRows(static_cast<const std::uint8_t*>(d->pixels), static_cast<std::size_t>(d->pitch),
+                d->format->BytesPerPixel, s->pixels.data(), static_cast<std::size_t>(s->pitch), s->bitsPerPixel, d->w, d->h);
     return s;
 }
 
 }  // namespace
 
-bool LoadBitmapFile(const std::filesystem::path& path, Bitmap* out) { return ToBitmap(Decode(OpenFile(path)), out); }
+bool CheckBmpHeader(const void* data, std::size_t size) {
+    const auto* b = static_cast<const std::uint8_t*>(data);
+    constexpr std::size_t kFileHeader = 14;
+    if (!b || size < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return false;
+    const std::uint32_t infoSize = Le32(b + 14);
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t compression = 0;  // none
+    if (infoSize == 12) {
+        width = Le16(b + 18);
+        height = Le16(b + 20);
+        bits = Le16(b + 24);
+    } else if (infoSize >= 40 && infoSize <= size - kFileHeader) {
+        width = static_cast<std::int32_t>(Le32(b + 18));
+        height = static_cast<std::int32_t>(Le32(b + 22));  // below 0: rows top to bottom
+        bits = Le16(b + 28);
+        compression = Le32(b + 30);
+    } else {
+        return false;
+    }
+    if (height < 0) height = -height;
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return false;
 
-bool LoadBitmapMemory(const void* data, std::size_t size, Bitmap* out) {
-    return ToBitmap(Decode(OpenMemory(data, size)), out);
+    // The pixel data starts at the header's offset, and never before the end of the headers.
+    const std::uint64_t headersEnd = kFileHeader + infoSize;
+    const std::uint64_t dataAt = std::max<std::uint64_t>(Le32(b + 10), headersEnd);
+    const std::uint64_t available = dataAt < size ? size - dataAt : 0;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+    if (compression == kRle8 || compression == kRle4) {
+        if (bits != (compression == kRle8 ? 8u : 4u)) return false;
+        return pixels <= kMaxRlePixels && pixels <= kMaxRlePixelsPerByte * available;
+    }
+    if (compression != kRgb && compression != kBitFields) return false;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    // Rows are padded to 4 bytes; the decoder does without the last row's padding.
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * bits;
+    const std::uint64_t rowBytes = (rowBits + 31) / 32 * 4;
+    return available >= rowBytes * static_cast<std::uint64_t>(height - 1) + (rowBits + 7) / 8;
 }
 
+bool LoadBitmapFile(const std::filesystem::path& path, Bitmap* out) { return ToBitmap(DecodeFile(path), out); }
+
+bool LoadBitmapMemory(const void* data, std::size_t size, Bitmap* out) { return ToBitmap(Decode(data, size), out); }
+
 Surface* LoadBitmapFileSurface(const std::filesystem::path& path, bool systemMemory) {
-    return ToSurface(Decode(OpenFile(path)), systemMemory);
+    return ToSurface(DecodeFile(path), systemMemory);
 }
 
 Surface* LoadBitmapMemorySurface(const void* data, std::size_t size, bool systemMemory) {
-    return ToSurface(Decode(OpenMemory(data, size)), systemMemory);
+    return ToSurface(Decode(data, size), systemMemory);
 }
 
 bool StretchBitmapToSurface(const Bitmap& bitmap, int x, int y, int w, int h, Surface* surface) {

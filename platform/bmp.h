@@ -18,6 +18,15 @@ struct Bitmap {
     std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top to bottom
 };
 
+// The check every BMP passes before it is decoded, given the whole file. It refuses what is not a
+// BMP the decoder reads, sides above kMaxSurfaceSide, an uncompressed file too short for the rows
+// its header promises, and a run-length (RLE4/RLE8) one whose picture is out of all proportion to
+// its bytes (kMaxRlePixelsPerByte) or above kMaxRlePixels: such a header would make the decoder
+// take memory the file cannot fill. A refused file is a failed load.
+constexpr std::uint64_t kMaxRlePixelsPerByte = 256;
+constexpr std::uint64_t kMaxRlePixels = std::uint64_t{1} << 24;
+bool CheckBmpHeader(const void* data, std::size_t size);
+
 bool LoadBitmapFile(const std::filesystem::path& path, Bitmap* out);
 bool LoadBitmapMemory(const void* data, std::size_t size, Bitmap* out);
 // A new surface of the picture's size in the display's format, written from the decoded rows;

@@ -39,9 +39,6 @@ bool ShouldFail(GfxOp op) {
     return true;
 }
 
-// The largest surface side we make: far above any picture, small enough that sizes fit 16 bits.
-constexpr int kMaxSurfaceSide = 16384;
-
 int BytesPerPixel(const Surface* s) { return s->bitsPerPixel == 16 ? 2 : 4; }
 
 bool RectInside(const Surface* s, const GfxRect& r) {

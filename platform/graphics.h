@@ -17,6 +17,9 @@ enum GfxResult : int {
     kGfxFailed = 4,
 };
 
+// The largest surface side we make: far above any picture, small enough that sizes fit 16 bits.
+constexpr int kMaxSurfaceSide = 16384;
+
 struct GfxRect {
     int left, top, right, bottom;  // right and bottom exclusive
 };

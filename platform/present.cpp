@@ -62,9 +62,9 @@ GfxResult PresentSurface(Surface* primary, const GfxRect& target, Surface* src, 
         // Straight from the frame into the texture: one copy of the frame per present.
         const int w = srcRect.right - srcRect.left;
         const int h = srcRect.bottom - srcRect.top;
-        const std::uint8_t* first = src->pixels.data() +
-                                    static_cast<std::size_t>(srcRect.top) * static_cast<std::size_t>(src->pitch) +
-                                    static_cast<std::size_t>(srcRect.left) * static_cast<std::size_t>(src->bitsPerPixel / 8);
+        const std::size_t at = static_cast<std::size_t>(srcRect.top) * static_cast<std::size_t>(src->pitch) +
+                               static_cast<std::size_t>(srcRect.left) * static_cast<std::size_t>(src->bitsPerPixel / 8);
+        const std::uint8_t* first = src->pixels.data() + at;
         const SDL_Rect area{0, 0, w, h};
         if (w > 0 && h > 0) SDL_UpdateTexture(g_texture, &area, first, src->pitch);
     } else {

@@ -118,7 +118,8 @@ TEST_F(Graphics, KeyedCopiesAndFillsMatchPixelByPixelAtBothDepths) {
                         const bool inside = xx >= x && xx < x + w && yy >= 1 && yy < 8;
                         const std::uint32_t s = inside ? ReadPixel(src, xx - x + left, yy - 1) : key;
                         const std::uint32_t want = s == key ? 0x5A5Au : s;
-                        ASSERT_EQ(ReadPixel(dst, xx, yy), want) << "w " << w << " left " << left << " at " << xx << "," << yy;
+                        ASSERT_EQ(ReadPixel(dst, xx, yy), want)
+                            << "w " << w << " left " << left << " at " << xx << "," << yy;
                     }
             }
         }
@@ -313,20 +314,10 @@ TEST_F(Graphics, BmpIsDecodedAndTruncatedForSixteenBits) {
 std::vector<std::uint8_t> MakePaletteBmp(int w, int h, const Rgb (&palette)[4], int (*index)(int, int)) {
     const int rowBytes = (w + 3) & ~3;
     const int dataAt = 54 + 4 * 4;
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(dataAt + rowBytes * h), 0);
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(b.size()));
-    put32(10, static_cast<std::uint32_t>(dataAt));
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(w));
-    put32(22, static_cast<std::uint32_t>(h));
-    b[26] = 1;
-    b[28] = 8;
-    put32(46, 4);  // colours used
+    std::vector<std::uint8_t> b =
+        fixtures::BmpHeaders(w, h, 8, 0, dataAt, static_cast<std::uint32_t>(dataAt + rowBytes * h));
+    b.resize(static_cast<std::size_t>(dataAt + rowBytes * h), 0);
+    b[46] = 4;  // colours used
     for (int i = 0; i < 4; ++i) {
         b[static_cast<std::size_t>(54 + 4 * i)] = static_cast<std::uint8_t>(palette[i].b);
         b[static_cast<std::size_t>(55 + 4 * i)] = static_cast<std::uint8_t>(palette[i].g);
@@ -381,6 +372,76 @@ TEST_F(Graphics, PicturesGoOntoSurfacesStraightFromTheirRowsAtBothDepths) {
     const auto& cut = pictures[0].bytes;
     EXPECT_EQ(LoadBitmapMemorySurface(cut.data(), 40, false), nullptr);
     fs::remove_all(dir);
+}
+
+void Put32(std::vector<std::uint8_t>& b, int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A 4 x 2 RLE8 picture with a palette of two colours: the top row two of each, the bottom row
+// all of the second.
+std::vector<std::uint8_t> SmallRle8() {
+    const std::vector<std::uint8_t> palette = {0, 0, 255, 0, 0, 255, 0, 0};  // red, green (BGRx)
+    const std::vector<std::uint8_t> runs = {4, 1, 0, 0, 2, 0, 2, 1, 0, 0, 0, 1};
+    auto b = fixtures::BmpHeaders(4, 2, 8, 1, 54 + 8, static_cast<std::uint32_t>(54 + 8 + runs.size()));
+    b[46] = 2;  // colours used
+    return fixtures::Concat(fixtures::Concat(b, palette), runs);
+}
+
+TEST_F(Graphics, BmpHeadersThatPromiseMoreThanTheFileHoldsAreRefused) {
+    const auto picture = fixtures::MakeBmp(5, 3, [](int x, int y) { return Rgb{x * 40, y * 60, 99}; });
+    auto cut = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(picture.begin(), picture.end() - static_cast<long>(n));
+    };
+    auto withField = [&](int at, std::uint32_t v) {
+        auto b = picture;
+        Put32(b, at, v);
+        return b;
+    };
+    auto rle8 = fixtures::NoisyRle8;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a picture", picture, true},
+        {"without its last row's padding", cut(1), true},
+        {"a byte short of its rows", cut(2), false},
+        {"rows top to bottom", withField(22, static_cast<std::uint32_t>(-3)), true},
+        {"the lowest height", withField(22, 0x80000000u), false},
+        {"no width", withField(18, 0), false},
+        {"46000 x 46000 in 54 bytes", fixtures::HugeBmp(), false},
+        {"16384 x 16384 RLE8 in 56 bytes", fixtures::HugeRle8(), false},
+        {"a kilobyte of noise claiming 9000 x 7000 RLE8", rle8(9000, 7000, 1024 - 54), false},
+        {"a small RLE8 picture", SmallRle8(), true},
+        {"RLE8 as wide as a surface", rle8(16384, 1, 200), true},
+        {"RLE8 wider than a surface", rle8(16385, 1, 200), false},
+        {"RLE8 above the pixel cap", rle8(8192, 4096, 1 << 18), false},
+        {"RLE8 at 4 bits", withField(28, 4 | (1u << 16)), false},
+        {"a JPEG inside", withField(30, 4), false},
+        {"an odd depth", withField(28, 7), false},
+        {"not a BMP", withField(0, 0x12345678), false},
+        {"cut inside the header", std::vector<std::uint8_t>(picture.begin(), picture.begin() + 30), false},
+        {"a header longer than the file", withField(14, 0x7FFFFFFF), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CheckBmpHeader(c.bytes.data(), c.bytes.size()), c.accepted);
+        Bitmap bmp;
+        if (!c.accepted) {
+            EXPECT_FALSE(LoadBitmapMemory(c.bytes.data(), c.bytes.size(), &bmp));
+        }
+    }
+    // What passes still decodes: the run-length picture, and the rows top to bottom.
+    Bitmap bmp;
+    const auto rle = SmallRle8();
+    ASSERT_TRUE(LoadBitmapMemory(rle.data(), rle.size(), &bmp));
+    EXPECT_EQ(bmp.pixels, (std::vector<std::uint32_t>{0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00,
+                                                       0x00FF00, 0x00FF00}));
+    const auto topDown = withField(22, static_cast<std::uint32_t>(-3));
+    ASSERT_TRUE(LoadBitmapMemory(topDown.data(), topDown.size(), &bmp));
+    EXPECT_EQ(bmp.pixels[0], 0x00007863u);  // (0, 2) of the bottom-up picture: red 0, green 120, blue 99
 }
 
 TEST_F(Graphics, HeadlessPresenterKeepsTheFrame) {
