@@ -54,6 +54,13 @@ void ApplyColorKey(SurfaceObject& e) {
     e.colorKey = key;
 }
 
+// A loaded picture is keyed, then looked over once: most full-screen pictures hold no
+// key-coloured pixel, and their keyed blits become plain row copies.
+void ApplyPictureColorKey(SurfaceObject& e) {
+    ApplyColorKey(e);
+    CheckKeyFree(e.surface);
+}
+
 // The image `name` into entry `index`: the file beside the program first, then the built-in
 // resource of that name. False when neither yields a surface.
 bool LoadIntoEntry(int index, const std::string& name, int kind) {
@@ -64,19 +71,17 @@ bool LoadIntoEntry(int index, const std::string& name, int kind) {
     if (e.surface) {
         e.width = static_cast<std::uint16_t>(w);
         e.height = static_cast<std::uint16_t>(h);
-        ApplyColorKey(e);
+        ApplyPictureColorKey(e);
         return true;
     }
     const Resource* res = FindResource(name);
-    Bitmap bitmap;
-    if (!res || !LoadBitmapMemory(res->data, res->size, &bitmap)) return false;
-    e.surface = CreateSurface(bitmap.width, bitmap.height, SystemMemoryFor(kind));
+    if (!res) return false;
+    // The picture is on the surface before the key is taken, so a key from the top-left pixel sees it.
+    e.surface = LoadBitmapMemorySurface(res->data, res->size, SystemMemoryFor(kind));
     if (!e.surface) return false;
-    e.width = static_cast<std::uint16_t>(bitmap.width);
-    e.height = static_cast<std::uint16_t>(bitmap.height);
-    // Copy before keying, so that a key taken from the top-left pixel sees the picture.
-    CopyBitmapToSurface(e.surface, &bitmap, 0, 0, 0, 0);
-    ApplyColorKey(e);
+    e.width = static_cast<std::uint16_t>(e.surface->width);
+    e.height = static_cast<std::uint16_t>(e.surface->height);
+    ApplyPictureColorKey(e);
     return true;
 }
 
@@ -162,13 +167,10 @@ void SetReloadColorKey(int colorKey) {
 std::filesystem::path GetBaseDirectory() { return ProgramDir(); }
 
 Surface* LoadBitmapSurface(int, const std::filesystem::path& path, int* width, int* height, int kind) {
-    Bitmap bitmap;
-    if (!LoadBitmapFile(path, &bitmap)) return nullptr;
-    *width = bitmap.width;
-    *height = bitmap.height;
-    Surface* s = CreateSurface(bitmap.width, bitmap.height, SystemMemoryFor(kind));
+    Surface* s = LoadBitmapFileSurface(path, SystemMemoryFor(kind));
     if (!s) return nullptr;
-    CopyBitmapToSurface(s, &bitmap, 0, 0, 0, 0);
+    *width = s->width;
+    *height = s->height;
     return s;
 }
 

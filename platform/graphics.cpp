@@ -39,14 +39,97 @@ bool ShouldFail(GfxOp op) {
     return true;
 }
 
-// The largest surface side we make: far above any picture, small enough that sizes fit 16 bits.
-constexpr int kMaxSurfaceSide = 16384;
-
 int BytesPerPixel(const Surface* s) { return s->bitsPerPixel == 16 ? 2 : 4; }
 
 bool RectInside(const Surface* s, const GfxRect& r) {
     return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= s->width &&
            r.bottom <= s->height;
+}
+
+std::uint8_t* PixelAt(Surface* s, int x, int y) {
+    return s->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch) +
+           static_cast<std::size_t>(x) * static_cast<std::size_t>(BytesPerPixel(s));
+}
+
+// The pixel loops below go through memcpy of whole pixels (the buffers are bytes); the compiler
+// turns them into plain wide loads and stores.
+template <typename Pixel>
+void FillPixels(std::uint8_t* p, int n, Pixel v) {
+    for (int i = 0; i < n; ++i) std::memcpy(p + i * sizeof(Pixel), &v, sizeof(Pixel));
+}
+
+// One pixel after the other, left to right: the order an overlapping copy within one row sees.
+template <typename Pixel>
+void KeyedPixels(std::uint8_t* dp, const std::uint8_t* sp, int n, Pixel key) {
+    for (int c = 0; c < n; ++c) {
+        Pixel v;
+        std::memcpy(&v, sp + c * sizeof(Pixel), sizeof(Pixel));
+        if (v != key) std::memcpy(dp + c * sizeof(Pixel), &v, sizeof(Pixel));
+    }
+}
+
+// `v` in every pixel-sized lane of a 64-bit word.
+template <typename Pixel>
+constexpr std::uint64_t Lanes(std::uint64_t v) {
+    return v * (sizeof(Pixel) == 2 ? 0x0001000100010001ull : 0x0000000100000001ull);
+}
+
+// A keyed row between different surfaces, as 64-bit words of 2 or 4 pixels, 4 words at a
+// time: a block that is all key is skipped, one without the key is copied whole, and a mixed one
+// is merged word by word under a mask of its non-key pixels.
+template <typename Pixel>
+void KeyedRow(std::uint8_t* dp, const std::uint8_t* sp, int n, Pixel key) {
+    constexpr int kBits = 8 * sizeof(Pixel);
+    constexpr int kBlock = static_cast<int>(32 / sizeof(Pixel));
+    constexpr std::uint64_t kHigh = Lanes<Pixel>(1) << (kBits - 1);
+    constexpr std::uint64_t kRest = ~kHigh;
+    constexpr std::uint64_t kPixelMax = static_cast<Pixel>(~Pixel{0});
+    const std::uint64_t keys = Lanes<Pixel>(key);
+    int c = 0;
+    for (; c + kBlock <= n; c += kBlock) {
+        const std::uint8_t* in = sp + c * sizeof(Pixel);
+        std::uint64_t w[4];
+        std::uint64_t set[4];  // the top bit of each lane whose pixel is not the key
+        std::uint64_t all = kHigh;
+        std::uint64_t any = 0;
+        for (int i = 0; i < 4; ++i) {
+            std::memcpy(&w[i], in + 8 * i, 8);
+            const std::uint64_t x = w[i] ^ keys;
+            // A lane is non-zero when its low bits carry into its top bit, or the top bit is set.
+            set[i] = (((x & kRest) + kRest) | x) & kHigh;
+            all &= set[i];
+            any |= set[i];
+        }
+        if (any == 0) continue;
+        std::uint8_t* out = dp + c * sizeof(Pixel);
+        if (all == kHigh) {
+            std::memcpy(out, in, 32);
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const std::uint64_t mask = (set[i] >> (kBits - 1)) * kPixelMax;
+            std::uint64_t d;
+            std::memcpy(&d, out + 8 * i, 8);
+            d = (w[i] & mask) | (d & ~mask);
+            std::memcpy(out + 8 * i, &d, 8);
+        }
+    }
+    KeyedPixels(dp + c * sizeof(Pixel), sp + c * sizeof(Pixel), n - c, key);
+}
+
+template <typename Pixel>
+bool HasPixel(const Surface* s, Pixel value) {
+    for (int y = 0; y < s->height; ++y) {
+        const std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch);
+        int found = 0;
+        for (int x = 0; x < s->width; ++x) {
+            Pixel v;
+            std::memcpy(&v, row + x * sizeof(Pixel), sizeof(Pixel));
+            found |= v == value;
+        }
+        if (found) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -146,6 +229,7 @@ GfxResult LockSurface(Surface* surface) {
     if (surface->lost) return kGfxSurfaceLost;
     if (ShouldFail(GfxOp::Lock)) return kGfxFailed;
     surface->locked = true;
+    surface->keyFree = false;  // the lock's holder may write
     return kGfxOk;
 }
 
@@ -169,6 +253,17 @@ void SetSourceColorKey(Surface* surface, std::uint32_t key) {
     if (!surface) return;
     surface->hasColorKey = true;
     surface->colorKey = key;
+    surface->keyFree = false;
+}
+
+void CheckKeyFree(Surface* s) {
+    if (!s) return;
+    if (!s->hasColorKey) {
+        s->keyFree = false;
+        return;
+    }
+    s->keyFree = s->bitsPerPixel == 16 ? !HasPixel(s, static_cast<std::uint16_t>(s->colorKey))
+                                       : !HasPixel(s, s->colorKey);
 }
 
 std::uint32_t ReadPixel(const Surface* s, int x, int y) {
@@ -186,6 +281,7 @@ std::uint32_t ReadPixel(const Surface* s, int x, int y) {
 
 void WritePixel(Surface* s, int x, int y, std::uint32_t value) {
     if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return;
+    s->keyFree = false;
     std::uint8_t* p = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
     if (s->bitsPerPixel == 16) {
         auto v = static_cast<std::uint16_t>(value);
@@ -219,19 +315,34 @@ GfxResult FillRect(Surface* s, const GfxRect& r, std::uint32_t value) {
     if (!s) return kGfxInvalidObject;
     if (s->lost) return kGfxSurfaceLost;
     if (!RectInside(s, r)) return kGfxInvalidRect;
-    for (int y = r.top; y < r.bottom; ++y) {
-        std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
-        if (s->bitsPerPixel == 16) {
-            auto v = static_cast<std::uint16_t>(value);
-            for (int x = r.left; x < r.right; ++x) std::memcpy(row + x * 2, &v, 2);
+    s->keyFree = false;
+    const int w = r.right - r.left;
+    if (w == 0 || r.bottom == r.top) return kGfxOk;
+    const bool wide = s->bitsPerPixel != 16;
+    if (!wide) value &= 0xFFFF;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(BytesPerPixel(s));
+    // Black, the usual fill, is the same byte throughout: a memset per row. Any other colour is
+    // written once into the first row, which the others copy.
+    const bool sameBytes = wide ? value == (value & 0xFF) * 0x01010101u : value == (value & 0xFF) * 0x0101u;
+    std::uint8_t* first = PixelAt(s, r.left, r.top);
+    if (sameBytes) {
+        std::memset(first, static_cast<int>(value & 0xFF), rowBytes);
+    } else if (wide) {
+        FillPixels(first, w, value);
+    } else {
+        FillPixels(first, w, static_cast<std::uint16_t>(value));
+    }
+    for (int y = r.top + 1; y < r.bottom; ++y) {
+        if (sameBytes) {
+            std::memset(PixelAt(s, r.left, y), static_cast<int>(value & 0xFF), rowBytes);
         } else {
-            for (int x = r.left; x < r.right; ++x) std::memcpy(row + x * 4, &value, 4);
+            std::memcpy(PixelAt(s, r.left, y), first, rowBytes);
         }
     }
     return kGfxOk;
 }
 
-GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& r, bool useSourceKey) {
+GfxResult CheckCopy(const Surface* dst, int x, int y, const Surface* src, const GfxRect& r) {
     if (!dst || !src) return kGfxInvalidObject;
     if (dst->lost || src->lost) return kGfxSurfaceLost;
     if (!RectInside(src, r)) return kGfxInvalidRect;
@@ -239,34 +350,39 @@ GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& r, b
     int h = r.bottom - r.top;
     if (x < 0 || y < 0 || x > dst->width - w || y > dst->height - h) return kGfxInvalidRect;
     if (dst->bitsPerPixel != src->bitsPerPixel) return kGfxFailed;
+    return kGfxOk;
+}
+
+GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& r, bool useSourceKey) {
+    GfxResult check = CheckCopy(dst, x, y, src, r);
+    if (check != kGfxOk) return check;
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
     if (w == 0 || h == 0) return kGfxOk;
-    const int bpp = BytesPerPixel(src);
-    const bool keyed = useSourceKey && src->hasColorKey;
+    // Cleared first: a copy within one surface keeps its pixel-by-pixel keyed order.
+    dst->keyFree = false;
+    const bool wide = src->bitsPerPixel != 16;
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(BytesPerPixel(src));
+    // A picture without a key-coloured pixel draws the same with or without its key.
+    const bool keyed = useSourceKey && src->hasColorKey && !src->keyFree;
     // Copy rows in the direction that keeps an overlapping copy within one surface correct.
     const bool upward = src == dst && y > r.top;
     for (int i = 0; i < h; ++i) {
         int row = upward ? h - 1 - i : i;
-        const std::uint8_t* sp = src->pixels.data() + static_cast<std::size_t>(r.top + row) * src->pitch +
-                                 static_cast<std::size_t>(r.left) * bpp;
-        std::uint8_t* dp = dst->pixels.data() + static_cast<std::size_t>(y + row) * dst->pitch +
-                           static_cast<std::size_t>(x) * bpp;
+        const std::uint8_t* sp = PixelAt(src, r.left, r.top + row);
+        std::uint8_t* dp = PixelAt(dst, x, y + row);
         if (!keyed) {
-            std::memmove(dp, sp, static_cast<std::size_t>(w) * bpp);
-            continue;
-        }
-        if (bpp == 2) {
-            auto key = static_cast<std::uint16_t>(src->colorKey);
-            for (int c = 0; c < w; ++c) {
-                std::uint16_t v;
-                std::memcpy(&v, sp + c * 2, 2);
-                if (v != key) std::memcpy(dp + c * 2, &v, 2);
+            std::memmove(dp, sp, rowBytes);
+        } else if (src == dst) {
+            if (wide) {
+                KeyedPixels(dp, sp, w, src->colorKey);
+            } else {
+                KeyedPixels(dp, sp, w, static_cast<std::uint16_t>(src->colorKey));
             }
+        } else if (wide) {
+            KeyedRow(dp, sp, w, src->colorKey);
         } else {
-            for (int c = 0; c < w; ++c) {
-                std::uint32_t v;
-                std::memcpy(&v, sp + c * 4, 4);
-                if (v != src->colorKey) std::memcpy(dp + c * 4, &v, 4);
-            }
+            KeyedRow(dp, sp, w, static_cast<std::uint16_t>(src->colorKey));
         }
     }
     return kGfxOk;
@@ -281,6 +397,7 @@ void ClearGfxFailures() {
 void MarkAllSurfacesLost() {
     for (auto& s : g_surfaces) {
         s->lost = true;
+        s->keyFree = false;
         std::fill(s->pixels.begin(), s->pixels.end(), std::uint8_t{0});
     }
 }

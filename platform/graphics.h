@@ -17,6 +17,9 @@ enum GfxResult : int {
     kGfxFailed = 4,
 };
 
+// The largest surface side we make: far above any picture, small enough that sizes fit 16 bits.
+constexpr int kMaxSurfaceSide = 16384;
+
 struct GfxRect {
     int left, top, right, bottom;  // right and bottom exclusive
 };
@@ -69,6 +72,9 @@ void UnlockSurface(Surface* surface);
 GfxResult GetSurfacePixelMasks(const Surface* surface, PixelMasks* masks);
 PixelMasks MasksForDepth(int bitsPerPixel);
 void SetSourceColorKey(Surface* surface, std::uint32_t key);
+// Looks for a pixel equal to the colour key and sets `keyFree` when there is none (a surface
+// without a key is never key-free). For pictures, once they are loaded and keyed.
+void CheckKeyFree(Surface* surface);
 
 // Pixel access (no bounds beyond the surface: outside reads 0, outside writes do nothing).
 std::uint32_t ReadPixel(const Surface* surface, int x, int y);
@@ -83,6 +89,8 @@ GfxResult FillRect(Surface* surface, const GfxRect& rect, std::uint32_t value);
 // Copy of src's rectangle to dst at (x, y), same format; with `useSourceKey` the pixels equal to
 // src's colour key are skipped. An empty rectangle copies nothing and succeeds.
 GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& srcRect, bool useSourceKey);
+// What FastCopy would answer before copying anything (kGfxOk: the copy is possible).
+GfxResult CheckCopy(const Surface* dst, int x, int y, const Surface* src, const GfxRect& srcRect);
 
 // Test hooks.
 enum class GfxOp {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -16,9 +19,9 @@ int g_presentCount = 0;
 bool g_lastWaited = false;
 GfxRect g_lastTarget = {};
 
-void ShowPrimary() {
-    if (!g_renderer || !g_texture || !g_primary) return;
-    SDL_UpdateTexture(g_texture, nullptr, g_primary->pixels.data(), g_primary->pitch);
+// Shows what the texture holds: the last presented frame.
+void ShowTexture() {
+    if (!g_renderer || !g_texture) return;
     // Black around the picture when the window is larger than its logical size.
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
@@ -44,28 +47,42 @@ bool InitPresenter(Surface* primary, bool fullscreen) {
         return false;
     }
     if (fullscreen) SDL_RenderSetLogicalSize(g_renderer, primary->width, primary->height);
+    // Until the first frame the window shows the (black) primary surface.
+    SDL_UpdateTexture(g_texture, nullptr, primary->pixels.data(), primary->pitch);
     return true;
 }
 
 GfxResult PresentSurface(Surface* primary, const GfxRect& target, Surface* src, const GfxRect& srcRect,
                          bool waitVBlank) {
-    if (!primary || !src) return kGfxInvalidObject;
     // The primary surface is the window's client area: the frame lands at its origin.
-    GfxResult r = FastCopy(primary, 0, 0, src, srcRect, false);
+    GfxResult r = CheckCopy(primary, 0, 0, src, srcRect);
     if (r != kGfxOk) return r;
+    const bool shown = primary == g_primary && g_renderer && g_texture;
+    if (shown) {
+        // Straight from the frame into the texture: one copy of the frame per present.
+        const int w = srcRect.right - srcRect.left;
+        const int h = srcRect.bottom - srcRect.top;
+        const std::size_t at = static_cast<std::size_t>(srcRect.top) * static_cast<std::size_t>(src->pitch) +
+                               static_cast<std::size_t>(srcRect.left) * static_cast<std::size_t>(src->bitsPerPixel / 8);
+        const std::uint8_t* first = src->pixels.data() + at;
+        const SDL_Rect area{0, 0, w, h};
+        if (w > 0 && h > 0) SDL_UpdateTexture(g_texture, &area, first, src->pitch);
+    } else {
+        FastCopy(primary, 0, 0, src, srcRect, false);
+    }
     ++g_presentCount;
     g_lastWaited = waitVBlank;
     g_lastTarget = target;
-    if (primary != g_primary) return kGfxOk;
-    if (g_renderer && g_vsync != (waitVBlank ? 1 : 0)) {
+    if (!shown) return kGfxOk;
+    if (g_vsync != (waitVBlank ? 1 : 0)) {
         g_vsync = waitVBlank ? 1 : 0;
         SDL_RenderSetVSync(g_renderer, g_vsync);
     }
-    ShowPrimary();
+    ShowTexture();
     return kGfxOk;
 }
 
-void RepresentLastFrame() { ShowPrimary(); }
+void RepresentLastFrame() { ShowTexture(); }
 
 void ShutdownPresenter() {
     if (g_texture) SDL_DestroyTexture(g_texture);

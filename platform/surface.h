@@ -14,6 +14,9 @@ struct Surface {
     std::vector<std::uint8_t> pixels;
     bool hasColorKey = false;   // source colour key set
     std::uint32_t colorKey = 0; // pixel value drawn as transparent by keyed copies
+    // No pixel equals the colour key, as found when a picture was loaded: keyed copies from the
+    // surface are then plain row copies. Every write into the surface clears it.
+    bool keyFree = false;
     bool systemMemory = false;  // placement asked for at creation (recorded only)
     bool lost = false;          // taken away by the system: copies fail until restored
     bool locked = false;

@@ -24,28 +24,56 @@ struct Rgb {
     int r, g, b;
 };
 
+// The 54 bytes of a BMP's headers: w x h (h below 0: top-down) at `bits` per pixel with
+// `compression` (0 none, 1 RLE8, 2 RLE4), the pixels at `dataAt`, `fileSize` bytes in all. The
+// file's bytes after the headers are the caller's.
+inline std::vector<std::uint8_t> BmpHeaders(int w, int h, int bits, int compression, std::uint32_t dataAt,
+                                             std::uint32_t fileSize) {
+    std::vector<std::uint8_t> b(54, 0);
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, fileSize);
+    put32(10, dataAt);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    b[26] = 1;  // planes
+    b[28] = static_cast<std::uint8_t>(bits);
+    put32(30, static_cast<std::uint32_t>(compression));
+    put32(34, fileSize > dataAt ? fileSize - dataAt : 0);
+    return b;
+}
+
+inline std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Image bombs: headers that ask the decoder for far more memory than their files hold.
+// 54 bytes claiming 46000 x 46000 at 8 bits.
+inline std::vector<std::uint8_t> HugeBmp() { return BmpHeaders(46000, 46000, 8, 0, 54, 54); }
+// 56 bytes of RLE8 claiming 16384 x 16384: one end-of-picture code.
+inline std::vector<std::uint8_t> HugeRle8() { return Concat(BmpHeaders(16384, 16384, 8, 1, 54, 56), {0, 1}); }
+// RLE8 headers claiming w x h, followed by `bytes` bytes of noise (the same on every run).
+inline std::vector<std::uint8_t> NoisyRle8(int w, int h, std::size_t bytes) {
+    std::vector<std::uint8_t> noise(bytes);
+    std::uint32_t x = 12345;
+    for (auto& b : noise) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(x >> 16);
+    }
+    return Concat(BmpHeaders(w, h, 8, 1, 54, static_cast<std::uint32_t>(54 + bytes)), noise);
+}
+
 // A 24-bit bottom-up BMP whose pixel (x, y) is colour(x, y).
 inline std::vector<std::uint8_t> MakeBmp(int w, int h, const std::function<Rgb(int, int)>& colour) {
     const int rowBytes = (w * 3 + 3) & ~3;
     const std::uint32_t dataSize = static_cast<std::uint32_t>(rowBytes * h);
-    std::vector<std::uint8_t> b(54 + dataSize, 0);
-    auto put16 = [&](int at, unsigned v) {
-        b[at] = static_cast<std::uint8_t>(v);
-        b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    };
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, 54 + dataSize);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(w));
-    put32(22, static_cast<std::uint32_t>(h));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, dataSize);
+    std::vector<std::uint8_t> b = BmpHeaders(w, h, 24, 0, 54, 54 + dataSize);
+    b.resize(54 + dataSize, 0);
     for (int y = 0; y < h; ++y) {
         std::uint8_t* row = b.data() + 54 + static_cast<std::size_t>(h - 1 - y) * rowBytes;
         for (int x = 0; x < w; ++x) {

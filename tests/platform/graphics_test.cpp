@@ -3,6 +3,10 @@
 // presenter.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/bmp.h"
 #include "platform/graphics.h"
 #include "platform/present.h"
@@ -82,6 +86,114 @@ TEST_F(Graphics, KeyedCopySkipsTheKeyAndFormatsMustMatch) {
     ReleaseSurface(src);
     ReleaseSurface(dst);
     ReleaseSurface(s16);
+}
+
+// Pixels of a few values, with runs of the key long and short, so that the copy's blocks meet
+// every mix of keyed and plain pixels.
+std::uint32_t Pattern(int x, int y, std::uint32_t key) {
+    const int run = (x / 11 + y) % 4;
+    if (run == 0 || (run == 2 && (x * 7 + y) % 3 == 0)) return key;
+    return 0x00102030u + static_cast<std::uint32_t>(x * 977 + y * 131);
+}
+
+TEST_F(Graphics, KeyedCopiesAndFillsMatchPixelByPixelAtBothDepths) {
+    for (int bits : {16, 32}) {
+        SCOPED_TRACE(bits);
+        SetDesktopBitsPerPixelForTest(bits);
+        const std::uint32_t key = bits == 16 ? 0xF81Fu : 0x00FF00FFu;
+        Surface* src = CreateSurface(90, 7, false);
+        Surface* dst = CreateSurface(100, 9, false);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 90; ++x) WritePixel(src, x, y, Pattern(x, y, key));
+        SetSourceColorKey(src, key);
+        // Widths around the copy's block sizes, at odd offsets on both sides.
+        for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 33, 90}) {
+            for (int left : {0, 3}) {
+                if (left + w > 90) continue;
+                const int x = 5 - left;
+                FillRect(dst, GfxRect{0, 0, 100, 9}, 0x5A5A);
+                ASSERT_EQ(FastCopy(dst, x, 1, src, GfxRect{left, 0, left + w, 7}, true), kGfxOk);
+                for (int yy = 0; yy < 9; ++yy)
+                    for (int xx = 0; xx < 100; ++xx) {
+                        const bool inside = xx >= x && xx < x + w && yy >= 1 && yy < 8;
+                        const std::uint32_t s = inside ? ReadPixel(src, xx - x + left, yy - 1) : key;
+                        const std::uint32_t want = s == key ? 0x5A5Au : s;
+                        ASSERT_EQ(ReadPixel(dst, xx, yy), want)
+                            << "w " << w << " left " << left << " at " << xx << "," << yy;
+                    }
+            }
+        }
+        // Fills: black, a colour whose bytes repeat, and others (above 16 bits the value is cut).
+        for (std::uint32_t value : {0x0u, 0xFFFFFFFFu, 0x12345678u, 0x0000ABCDu}) {
+            FillRect(dst, GfxRect{0, 0, 100, 9}, 0x0101);
+            ASSERT_EQ(FillRect(dst, GfxRect{3, 2, 70, 6}, value), kGfxOk);
+            const std::uint32_t want = bits == 16 ? value & 0xFFFF : value;
+            for (int yy = 0; yy < 9; ++yy)
+                for (int xx = 0; xx < 100; ++xx) {
+                    const bool inside = xx >= 3 && xx < 70 && yy >= 2 && yy < 6;
+                    ASSERT_EQ(ReadPixel(dst, xx, yy), inside ? want : 0x0101u) << value << " at " << xx << "," << yy;
+                }
+        }
+        ReleaseSurface(src);
+        ReleaseSurface(dst);
+    }
+}
+
+TEST_F(Graphics, KeyFreePicturesCopyWholeUntilWrittenTo) {
+    Surface* pic = CreateSurface(4, 1, false);
+    Surface* dst = CreateSurface(4, 1, false);
+    FillRect(pic, GfxRect{0, 0, 4, 1}, 0x202020);
+    CheckKeyFree(pic);
+    EXPECT_FALSE(pic->keyFree);  // no key yet
+    SetSourceColorKey(pic, 0);
+    CheckKeyFree(pic);
+    EXPECT_TRUE(pic->keyFree);
+    WritePixel(pic, 3, 0, 0);
+    EXPECT_FALSE(pic->keyFree);
+    CheckKeyFree(pic);
+    EXPECT_FALSE(pic->keyFree);  // a keyed pixel is there now
+
+    // Every way of writing into a key-free picture forgets that it was one, so that a key-coloured
+    // pixel written afterwards stays transparent.
+    Surface* other = CreateSurface(4, 1, false);
+    struct Writer {
+        const char* what;
+        void (*write)(Surface* pic, Surface* other);
+    };
+    const Writer writers[] = {
+        {"pixel", [](Surface* p, Surface*) { WritePixel(p, 1, 0, 0); }},
+        {"fill", [](Surface* p, Surface*) { FillRect(p, GfxRect{1, 0, 2, 1}, 0); }},
+        {"copy into it", [](Surface* p, Surface* o) { FastCopy(p, 1, 0, o, GfxRect{0, 0, 1, 1}, false); }},
+        {"lock", [](Surface* p, Surface*) {
+             LockSurface(p);
+             std::memset(p->pixels.data() + 4, 0, 4);
+             UnlockSurface(p);
+         }},
+        {"new key", [](Surface* p, Surface*) { SetSourceColorKey(p, 0x202020); }},
+        {"loss", [](Surface* p, Surface*) {
+             MarkAllSurfacesLost();
+             RestoreSurface(p);
+             FillRect(p, GfxRect{0, 0, 4, 1}, 0x303030);
+             WritePixel(p, 1, 0, 0);
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        SetSourceColorKey(pic, 0);
+        FillRect(pic, GfxRect{0, 0, 4, 1}, 0x202020);
+        FillRect(other, GfxRect{0, 0, 4, 1}, 0);
+        CheckKeyFree(pic);
+        ASSERT_TRUE(pic->keyFree);
+        w.write(pic, other);
+        EXPECT_FALSE(pic->keyFree);
+        RestoreSurface(dst);  // after the loss
+        FillRect(dst, GfxRect{0, 0, 4, 1}, 0x777777);
+        ASSERT_EQ(FastCopy(dst, 0, 0, pic, GfxRect{0, 0, 4, 1}, true), kGfxOk);
+        EXPECT_EQ(ReadPixel(dst, 1, 0), ReadPixel(pic, 1, 0) == pic->colorKey ? 0x777777u : ReadPixel(pic, 1, 0));
+    }
+    ReleaseSurface(pic);
+    ReleaseSurface(dst);
+    ReleaseSurface(other);
 }
 
 TEST_F(Graphics, LossClearsPixelsUntilRestored) {
@@ -196,6 +308,140 @@ TEST_F(Graphics, BmpIsDecodedAndTruncatedForSixteenBits) {
     EXPECT_FALSE(LoadBitmapFile(dir, &bmp));
     fixtures::WriteFile(dir / "A.BMP", bytes);
     EXPECT_TRUE(LoadBitmapFile(dir / "A.BMP", &bmp));
+}
+
+// An 8-bit BMP with a palette, w x h, bottom-up, each pixel's index given by `index`.
+std::vector<std::uint8_t> MakePaletteBmp(int w, int h, const Rgb (&palette)[4], int (*index)(int, int)) {
+    const int rowBytes = (w + 3) & ~3;
+    const int dataAt = 54 + 4 * 4;
+    std::vector<std::uint8_t> b =
+        fixtures::BmpHeaders(w, h, 8, 0, dataAt, static_cast<std::uint32_t>(dataAt + rowBytes * h));
+    b.resize(static_cast<std::size_t>(dataAt + rowBytes * h), 0);
+    b[46] = 4;  // colours used
+    for (int i = 0; i < 4; ++i) {
+        b[static_cast<std::size_t>(54 + 4 * i)] = static_cast<std::uint8_t>(palette[i].b);
+        b[static_cast<std::size_t>(55 + 4 * i)] = static_cast<std::uint8_t>(palette[i].g);
+        b[static_cast<std::size_t>(56 + 4 * i)] = static_cast<std::uint8_t>(palette[i].r);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b[static_cast<std::size_t>(dataAt + (h - 1 - y) * rowBytes + x)] = static_cast<std::uint8_t>(index(x, y));
+    return b;
+}
+
+TEST_F(Graphics, PicturesGoOntoSurfacesStraightFromTheirRowsAtBothDepths) {
+    static const Rgb kPalette[4] = {{0, 0, 0}, {7, 3, 7}, {255, 128, 64}, {16, 200, 99}};
+    auto paletteIndex = [](int x, int y) { return (x + 2 * y) % 4; };
+    auto trueColour = [](int x, int y) { return Rgb{(x * 37 + y) & 0xFF, (y * 91 + 5) & 0xFF, (x * y * 13) & 0xFF}; };
+    struct Picture {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        Rgb (*colour)(int, int);
+    };
+    const Picture pictures[] = {
+        // An odd width, so that rows carry padding.
+        {"24-bit", fixtures::MakeBmp(7, 5, trueColour), trueColour},
+        {"8-bit palette", MakePaletteBmp(7, 5, kPalette, paletteIndex),
+         [](int x, int y) { return kPalette[(x + 2 * y) % 4]; }},
+    };
+    for (int bits : {16, 32}) {
+        SetDesktopBitsPerPixelForTest(bits);
+        for (const Picture& p : pictures) {
+            SCOPED_TRACE(std::string(p.what) + " at " + std::to_string(bits));
+            Surface* s = LoadBitmapMemorySurface(p.bytes.data(), p.bytes.size(), true);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->bitsPerPixel, bits);
+            EXPECT_TRUE(s->systemMemory);
+            ASSERT_EQ(s->width, 7);
+            ASSERT_EQ(s->height, 5);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x) {
+                    const Rgb c = p.colour(x, y);
+                    ASSERT_EQ(ReadPixel(s, x, y), PixelFromRgb(s, c.r, c.g, c.b)) << x << "," << y;
+                }
+            ReleaseSurface(s);
+        }
+    }
+    fs::path dir = fixtures::MakeTempDir();
+    fixtures::WriteFile(dir / "P.BMP", pictures[1].bytes);
+    Surface* fromFile = LoadBitmapFileSurface(dir / "P.BMP", false);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(ReadPixel(fromFile, 2, 0), PixelFromRgb(fromFile, 255, 128, 64));
+    ReleaseSurface(fromFile);
+    EXPECT_EQ(LoadBitmapFileSurface(dir / "NONE.BMP", false), nullptr);
+    const auto& cut = pictures[0].bytes;
+    EXPECT_EQ(LoadBitmapMemorySurface(cut.data(), 40, false), nullptr);
+    fs::remove_all(dir);
+}
+
+void Put32(std::vector<std::uint8_t>& b, int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A 4 x 2 RLE8 picture with a palette of two colours: the top row two of each, the bottom row
+// all of the second.
+std::vector<std::uint8_t> SmallRle8() {
+    const std::vector<std::uint8_t> palette = {0, 0, 255, 0, 0, 255, 0, 0};  // red, green (BGRx)
+    const std::vector<std::uint8_t> runs = {4, 1, 0, 0, 2, 0, 2, 1, 0, 0, 0, 1};
+    auto b = fixtures::BmpHeaders(4, 2, 8, 1, 54 + 8, static_cast<std::uint32_t>(54 + 8 + runs.size()));
+    b[46] = 2;  // colours used
+    return fixtures::Concat(fixtures::Concat(b, palette), runs);
+}
+
+TEST_F(Graphics, BmpHeadersThatPromiseMoreThanTheFileHoldsAreRefused) {
+    const auto picture = fixtures::MakeBmp(5, 3, [](int x, int y) { return Rgb{x * 40, y * 60, 99}; });
+    auto cut = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(picture.begin(), picture.end() - static_cast<long>(n));
+    };
+    auto withField = [&](int at, std::uint32_t v) {
+        auto b = picture;
+        Put32(b, at, v);
+        return b;
+    };
+    auto rle8 = fixtures::NoisyRle8;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a picture", picture, true},
+        {"without its last row's padding", cut(1), true},
+        {"a byte short of its rows", cut(2), false},
+        {"rows top to bottom", withField(22, static_cast<std::uint32_t>(-3)), true},
+        {"the lowest height", withField(22, 0x80000000u), false},
+        {"no width", withField(18, 0), false},
+        {"46000 x 46000 in 54 bytes", fixtures::HugeBmp(), false},
+        {"16384 x 16384 RLE8 in 56 bytes", fixtures::HugeRle8(), false},
+        {"a kilobyte of noise claiming 9000 x 7000 RLE8", rle8(9000, 7000, 1024 - 54), false},
+        {"a small RLE8 picture", SmallRle8(), true},
+        {"RLE8 as wide as a surface", rle8(16384, 1, 200), true},
+        {"RLE8 wider than a surface", rle8(16385, 1, 200), false},
+        {"RLE8 above the pixel cap", rle8(8192, 4096, 1 << 18), false},
+        {"RLE8 at 4 bits", withField(28, 4 | (1u << 16)), false},
+        {"a JPEG inside", withField(30, 4), false},
+        {"an odd depth", withField(28, 7), false},
+        {"not a BMP", withField(0, 0x12345678), false},
+        {"cut inside the header", std::vector<std::uint8_t>(picture.begin(), picture.begin() + 30), false},
+        {"a header longer than the file", withField(14, 0x7FFFFFFF), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CheckBmpHeader(c.bytes.data(), c.bytes.size()), c.accepted);
+        Bitmap bmp;
+        if (!c.accepted) {
+            EXPECT_FALSE(LoadBitmapMemory(c.bytes.data(), c.bytes.size(), &bmp));
+        }
+    }
+    // What passes still decodes: the run-length picture, and the rows top to bottom.
+    Bitmap bmp;
+    const auto rle = SmallRle8();
+    ASSERT_TRUE(LoadBitmapMemory(rle.data(), rle.size(), &bmp));
+    EXPECT_EQ(bmp.pixels, (std::vector<std::uint32_t>{0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00, 0x00FF00, 0x00FF00,
+                                                       0x00FF00, 0x00FF00}));
+    const auto topDown = withField(22, static_cast<std::uint32_t>(-3));
+    ASSERT_TRUE(LoadBitmapMemory(topDown.data(), topDown.size(), &bmp));
+    EXPECT_EQ(bmp.pixels[0], 0x00007863u);  // (0, 2) of the bottom-up picture: red 0, green 120, blue 99
 }
 
 TEST_F(Graphics, HeadlessPresenterKeepsTheFrame) {
