@@ -43,6 +43,9 @@ const char* const kWindowTitle = "ZODOZAVADER SF SHOOTING GAME";
 
 namespace {
 
+// States that run no routine still wake for messages a frame's time apart.
+constexpr std::int64_t kIdleStateWaitUs = 16667;
+
 bool IsRunnableState(int state) {
     return state == 1 || state == 2 || state == 3 || state == 4 || state == 6;
 }
@@ -265,7 +268,12 @@ LoopPass RunLoopPass() {
         g_StateEntered = 0;
     g_PreviousState = g_GameState;
     if (!g_Fullscreen) TrackCursorOverClient();
-    return ran ? kPassFrame : kPassIdle;
+    if (ran) return kPassFrame;
+    // No frame was due: rather than spin, sleep until an event comes or the frame is nearly due.
+    // A cover transition presents on every pass and does not wait.
+    if (g_Transition.direction != 1)
+        IdleWait(IsRunnableState(g_GameState) ? MicrosecondsUntilFrameDue() : kIdleStateWaitUs);
+    return kPassIdle;
 }
 
 namespace {

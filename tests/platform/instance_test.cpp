@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "platform/clock.h"
 #include "platform/instance.h"
 #include "platform/window.h"
 #include "tests/harness/child.h"
@@ -251,6 +252,24 @@ TEST_F(SingleInstance, FallbackFolderIsMadePrivate) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(IsInside(platform::InstanceSocketPath(kLockName), fallback));
+}
+
+// A running game answers raise requests a few times a second, not on every loop pass.
+TEST_F(SingleInstance, RaiseRequestsAreServedNowAndThen) {
+    ASSERT_EQ(harness::StartHeadless(), 1);
+    harness::DrainMessages();
+    ASSERT_TRUE(harness::StepFrame());
+    int client = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, platform::InstanceSocketPath(kLockName).c_str(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    for (int pass = 0; pass < 50; ++pass) RunLoopPass();
+    EXPECT_EQ(platform::InstanceRaiseRequests(), 0);
+    platform::AdvanceVirtualMs(250);
+    RunLoopPass();
+    EXPECT_EQ(platform::InstanceRaiseRequests(), 1);
+    close(client);
 }
 
 bool IsChildOfSingleInstance() {
