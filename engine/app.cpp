@@ -43,6 +43,9 @@ const char* const kWindowTitle = "ZODOZAVADER SF SHOOTING GAME";
 
 namespace {
 
+// States that run no routine still wake for messages a frame's time apart.
+constexpr std::int64_t kIdleStateWaitUs = 16667;
+
 bool IsRunnableState(int state) {
     return state == 1 || state == 2 || state == 3 || state == 4 || state == 6;
 }
@@ -265,16 +268,36 @@ LoopPass RunLoopPass() {
         g_StateEntered = 0;
     g_PreviousState = g_GameState;
     if (!g_Fullscreen) TrackCursorOverClient();
-    return ran ? kPassFrame : kPassIdle;
+    if (ran) return kPassFrame;
+    // No frame was due: rather than spin, sleep until an event comes or the frame is nearly due.
+    // A cover transition presents on every pass and does not wait.
+    if (g_Transition.direction != 1)
+        IdleWait(IsRunnableState(g_GameState) ? MicrosecondsUntilFrameDue() : kIdleStateWaitUs);
+    return kPassIdle;
 }
+
+namespace {
+
+// The window cannot be made: say why, and leave the single-instance lock to the next start.
+int FailStart(const std::string& why) {
+    if (g_InstanceMutex) {
+        ReleaseInstanceLock();
+        g_InstanceMutex = 0;
+    }
+    ReportStartFailure(why);
+    return kStartFailed;
+}
+
+}  // namespace
 
 int StartProgram(int showCommand) {
     ResetFrameGlobals();
     if (!AcquireSingleInstance(kWindowTitle)) return 0;
-    if (!InitSystem(HeadlessRequestedByEnvironment())) return 0;
+    // Headless only when the tests started the platform so before; a shipped program needs a display.
+    if (!InitSystem(false)) return FailStart(SystemStartError());
     SetWindowProc(MainWindowProc);
     WindowDesc desc{kWindowTitle, g_Profile.width, g_Profile.height, g_Profile.fullscreen != 0, false};
-    if (!CreateMainWindow(desc)) return 0;
+    if (!CreateMainWindow(desc)) return FailStart("cannot open the game window (" + LastSystemError() + ")");
     g_MainWindow = 1;
     ShowMainWindow(!(g_WindowFlags & 4) && showCommand != 0);
     srand(static_cast<unsigned>(WallTime()));
@@ -286,7 +309,10 @@ int StartProgram(int showCommand) {
 }
 
 int WinMain(void*, void*, const char*, int showCommand) {
-    if (!StartProgram(showCommand)) return 0;
+    int started = StartProgram(showCommand);
+    // A window that cannot be made is a failure, not the quiet 0 of a second instance.
+    if (started == kStartFailed) return 1;
+    if (started == 0) return 0;
     while (RunLoopPass() != kPassQuit) {
     }
     return 0;

@@ -36,7 +36,9 @@ int ShowEngineError(const std::string& where, const std::string& what);
 void ErrorBeep();
 
 // The program's start-up up to (not including) the message loop: everything WinMain does before
-// it loops. Returns 0 when WinMain must return at once (second instance, no window).
+// it loops. Returns 1 when started, 0 when another instance runs (WinMain returns 0 at once), and
+// kStartFailed when the window cannot be made (reported; WinMain returns 1).
+constexpr int kStartFailed = -1;
 int StartProgram(int showCommand);
 // One pass of the message loop. The headless tests step the game with it.
 enum LoopPass { kPassQuit = 0, kPassMessage, kPassWaited, kPassIdle, kPassFrame };

@@ -81,6 +81,22 @@ int IsFrameDue() {
     return 1;
 }
 
+std::int64_t MicrosecondsUntilFrameDue() {
+    if (!g_FrameTimer.limiterOn) return 0;
+    std::int64_t now = 0;
+    std::int64_t perSecond = 1000;
+    if (g_FrameTimer.useCounter) {
+        platform::QueryCounter(&now);
+        platform::QueryCounterFrequency(&perSecond);
+    } else {
+        now = MillisecondClock();
+    }
+    std::int64_t left = g_FrameTimer.interval - (now - g_FrameTimer.last);
+    // A clock that went backwards is handled by the next pass itself.
+    if (left <= 0 || left > g_FrameTimer.interval || perSecond <= 0) return 0;
+    return left * 1000000 / perSecond;
+}
+
 void ResetFrameClock() {
     g_FrameSeconds = 0.0f;
     g_FrameStampMs = platform::TimeGetTime();

@@ -1,4 +1,4 @@
-// Frame limiter (60 frames per second, never sleeps) and the ten millisecond wait timers.
+// Frame limiter (60 frames per second; it never sleeps itself) and the ten millisecond wait timers.
 #pragma once
 #include <cstdint>
 
@@ -26,6 +26,9 @@ void StaticInitTiming();
 void RestoreTimerPeriod();
 int InitFrameTimer(int framesPerSecond);
 int IsFrameDue();
+// How long until IsFrameDue will next find a frame due, in microseconds (0: at once). Only reads
+// the clock; the limiter decides as before, this lets the loop sleep until shortly before then.
+std::int64_t MicrosecondsUntilFrameDue();
 void ResetFrameClock();
 int InitWaitTable();
 int IsWaitOver(int slot);

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <deque>
 
+#include "platform/clock.h"
 #include "platform/instance.h"
 #include "platform/mci.h"
 #include "platform/system.h"
@@ -85,8 +87,26 @@ void TranslateEvent(const SDL_Event& e) {
     }
 }
 
-void PumpEvents() {
+// A raise request from a later start can wait a moment; asking the socket on every loop pass
+// would cost a system call each time.
+constexpr std::uint32_t kInstancePollMs = 200;
+std::uint32_t g_lastInstancePollMs = 0;
+
+void PollInstanceRequestsNowAndThen() {
+    std::uint32_t now = TimeGetTime();
+    if (now - g_lastInstancePollMs < kInstancePollMs) return;
+    g_lastInstancePollMs = now;
     PollInstanceRequests();
+}
+
+// An idle wait ends this long before the frame is due (the event wait may oversleep a little);
+// the loop polls for the rest, so a frame starts within one pass of its due time.
+constexpr std::int64_t kWakeEarlyUs = 1500;
+int g_idleWaits = 0;
+unsigned g_lastIdleWaitMs = 0;
+
+void PumpEvents() {
+    PollInstanceRequestsNowAndThen();
     PollMusicNotify();
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event e;
@@ -134,6 +154,16 @@ void WaitMsg() {
     if (IsHeadless() || !g_queue.empty()) return;
     if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_WaitEventTimeout(nullptr, 50);
 }
+
+void IdleWait(std::int64_t usUntilDue) {
+    ++g_idleWaits;
+    g_lastIdleWaitMs = usUntilDue > kWakeEarlyUs ? static_cast<unsigned>((usUntilDue - kWakeEarlyUs) / 1000) : 0;
+    if (g_lastIdleWaitMs == 0 || IsHeadless() || IsVirtualClock() || !g_queue.empty()) return;
+    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_WaitEventTimeout(nullptr, static_cast<int>(g_lastIdleWaitMs));
+}
+
+int IdleWaitCount() { return g_idleWaits; }
+unsigned LastIdleWaitMs() { return g_lastIdleWaitMs; }
 
 LRESULT DispatchMsg(const Message& msg) { return SendMsg(msg.message, msg.wParam, msg.lParam); }
 

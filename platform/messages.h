@@ -2,6 +2,8 @@
 // messages as they are taken; the state of a polled key follows the key messages as they leave
 // the queue, so a frame sees exactly the key-downs and key-ups handled before it.
 #pragma once
+#include <cstdint>
+
 #include "platform/winapi.h"
 
 namespace platform {
@@ -25,6 +27,13 @@ LRESULT SendMsg(unsigned message, WPARAM wParam, LPARAM lParam);
 bool PeekMsg(Message* out);
 // Blocks until an event arrives (at most a short while; never in headless mode).
 void WaitMsg();
+// A loop pass with no frame due: waits for the next event, or until shortly before the frame due
+// in `usUntilDue` microseconds, whichever comes first. Returns at once in headless mode and on the
+// virtual clock (a test moves the time itself).
+void IdleWait(std::int64_t usUntilDue);
+// For tests: idle waits asked for so far, and the milliseconds the last one waits (or would wait).
+int IdleWaitCount();
+unsigned LastIdleWaitMs();
 // Hands a taken message to the window procedure; returns its result.
 LRESULT DispatchMsg(const Message& msg);
 void ClearMessages();

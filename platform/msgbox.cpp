@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/system.h"
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 std::vector<RecordedBox> g_boxes;
 int g_beeps = 0;
+const char* const kStartFailureCaption = "エラー発生";
 }  // namespace
 
 void ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
@@ -18,6 +20,14 @@ void ShowMessageBox(const std::string& text, const std::string& caption, unsigne
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     if (IsHeadless()) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(), MainSdlWindow());
+}
+
+void ReportStartFailure(const std::string& text) {
+    g_boxes.push_back(RecordedBox{text, kStartFailureCaption, 0});
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    if (IsHeadless()) return;
+    // Needs no window and no video subsystem; fails quietly where no box can be shown.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kStartFailureCaption, text.c_str(), nullptr);
 }
 
 void Beep() {

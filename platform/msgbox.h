@@ -13,6 +13,9 @@ struct RecordedBox {
 };
 
 void ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+// The program cannot start: the reason on stderr after the program's name, and in an error box
+// where one can still be shown (there is no window; headless records it only).
+void ReportStartFailure(const std::string& text);
 void Beep();
 const std::vector<RecordedBox>& RecordedBoxes();
 int BeepCount();

@@ -9,16 +9,44 @@ namespace platform {
 namespace {
 bool g_initialised = false;
 bool g_headless = false;
-}  // namespace
+std::string g_startError;
 
-bool HeadlessRequestedByEnvironment() {
-    const char* v = std::getenv("SHOOTER_HEADLESS");
-    return v != nullptr && std::strcmp(v, "1") == 0;
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
 }
+
+// SDL falls back to these when no display can be opened; they show nothing.
+bool ShowsWindows(const char* driver) {
+    if (!driver) return false;
+    for (const char* none : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strcasecmp(driver, none) == 0) return false;
+    }
+    return true;
+}
+
+std::string NoDisplayText(const std::string& detail) {
+    std::string text = "cannot open the game window: ";
+    std::string requested = Env("SDL_VIDEODRIVER");
+    std::string display = Env("DISPLAY");
+    std::string wayland = Env("WAYLAND_DISPLAY");
+    if (!requested.empty())
+        text += "the video driver \"" + requested + "\" chosen by SDL_VIDEODRIVER " +
+                (ShowsWindows(requested.c_str()) ? "cannot be used" : "shows no window");
+    else if (display.empty() && wayland.empty())
+        text += "no display is set (DISPLAY is empty)";
+    else
+        text += "the display \"" + (display.empty() ? wayland : display) + "\" cannot be opened";
+    if (!detail.empty()) text += " (" + detail + ")";
+    return text;
+}
+
+}  // namespace
 
 bool InitSystem(bool headless) {
     if (g_initialised) return true;  // a test may have started it headless already
     g_headless = headless;
+    g_startError.clear();
     if (headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -26,11 +54,24 @@ bool InitSystem(bool headless) {
     // Ctrl+C in a terminal ends the process as usual; closing the window is handled as WM_CLOSE.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        g_startError = headless ? std::string(SDL_GetError()) : NoDisplayText(SDL_GetError());
+        return false;
+    }
+    if (!headless && !ShowsWindows(SDL_GetCurrentVideoDriver())) {
+        // A game nobody can see would still play its music and hold the single-instance lock.
+        g_startError = NoDisplayText("");
+        SDL_Quit();
+        return false;
+    }
     g_initialised = true;
     return true;
 }
 
 bool IsHeadless() { return g_headless; }
+
+const std::string& SystemStartError() { return g_startError; }
+
+std::string LastSystemError() { return SDL_GetError(); }
 
 }  // namespace platform

@@ -1,14 +1,20 @@
-// Start-up of the platform layer. Headless mode (tests, CI) uses SDL's dummy drivers, the
-// recording message box and never blocks waiting for input.
+// Start-up of the platform layer. The shipped programs need a real display. Headless mode (SDL's
+// dummy drivers, the recording message box, waits that return at once) is for the tests and the
+// in-process tools: they ask for it by calling InitSystem(true) before the program starts; nothing
+// in the environment switches it on.
 #pragma once
+#include <string>
 
 namespace platform {
 
-// Initialises SDL's event and video subsystems (once). In headless mode the dummy video driver is
-// forced. Returns false when SDL cannot start at all.
+// Initialises SDL's event and video subsystems (once; a later call keeps what the first chose).
+// Headless forces the dummy video driver. Otherwise only a driver that shows windows is accepted:
+// false, with the reason in SystemStartError(), when there is no display to open.
 bool InitSystem(bool headless);
 bool IsHeadless();
-// Headless is also chosen by the environment variable SHOOTER_HEADLESS=1.
-bool HeadlessRequestedByEnvironment();
+// Why the last InitSystem failed, in plain words.
+const std::string& SystemStartError();
+// SDL's last error text (for a failure that has no text of its own).
+std::string LastSystemError();
 
 }  // namespace platform

@@ -2,6 +2,10 @@
 // procedure's rows and the two ways to shut down.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "engine/app.h"
 #include "engine/blit.h"
 #include "engine/input.h"
@@ -90,6 +94,74 @@ TEST_F(Frame, StatesZeroAndFiveRunNothing) {
         platform::AdvanceVirtualMs(100);
         EXPECT_EQ(RunLoopPass(), kPassIdle) << state;
     }
+}
+
+// Frames and their frame times from a run of the loop over `ticks` of the 10 MHz virtual counter.
+// Every pass costs 50 us and a frame 2.3 ms more (one frame, a 40 ms stall); with `sleep`, an idle
+// pass also takes the time its idle wait asked for, as the real wait would.
+struct LoopRun {
+    std::vector<std::pair<std::int64_t, float>> frames;  // counter since the start, g_FrameSeconds
+    int passes = 0;
+    int idlePasses = 0;
+    int idleWaits = 0;
+    int sleeps = 0;
+};
+
+LoopRun RunLoopFor(std::int64_t ticks, bool sleep) {
+    LoopRun run;
+    std::int64_t start = 0;
+    QueryCounter(&start);
+    std::int64_t now = start;
+    auto advance = [&](std::int64_t t) {
+        now += t;
+        SetVirtualCounter(now);
+        SetVirtualMs(static_cast<std::uint32_t>(now / 10000));
+    };
+    while (now - start < ticks) {
+        int waits = IdleWaitCount();
+        LoopPass pass = RunLoopPass();
+        ++run.passes;
+        std::int64_t cost = 500;
+        if (pass == kPassFrame) {
+            run.frames.push_back({now - start, g_FrameSeconds});
+            cost += run.frames.size() == 30 ? 400000 : 23000;
+        }
+        if (pass == kPassIdle) {
+            ++run.idlePasses;
+            run.idleWaits += IdleWaitCount() - waits;
+            if (sleep && LastIdleWaitMs() > 0) {
+                ++run.sleeps;
+                cost += std::int64_t(LastIdleWaitMs()) * 10000;
+            }
+        }
+        advance(cost);
+    }
+    return run;
+}
+
+TEST_F(Frame, IdlePassesWaitButFramesRunWhenTheBusyLoopRunsThem) {
+    StartIn(kProfileWin600);
+    harness::DrainMessages();
+    ASSERT_TRUE(harness::StepFrame());
+    const FrameTimer timer = g_FrameTimer;
+    const std::uint32_t stamp = g_FrameStampMs;
+    std::int64_t counter = 0;
+    QueryCounter(&counter);
+
+    LoopRun busy = RunLoopFor(20000000, false);  // two seconds
+    g_FrameTimer = timer;
+    g_FrameStampMs = stamp;
+    SetVirtualCounter(counter);
+    SetVirtualMs(static_cast<std::uint32_t>(counter / 10000));
+    LoopRun sleeping = RunLoopFor(20000000, true);
+
+    ASSERT_GT(busy.frames.size(), 100u);
+    EXPECT_EQ(sleeping.frames, busy.frames);
+    // Every pass without a frame reached the idle wait, and the waits took most of the time.
+    EXPECT_EQ(busy.idleWaits, busy.idlePasses);
+    EXPECT_EQ(sleeping.idleWaits, sleeping.idlePasses);
+    EXPECT_GE(sleeping.sleeps, static_cast<int>(busy.frames.size()) - 2);
+    EXPECT_LT(sleeping.passes * 5, busy.passes);
 }
 
 TEST_F(Frame, FullscreenInactiveWaitsAndWindowedKeepsRunning) {

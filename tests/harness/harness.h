@@ -9,7 +9,8 @@
 namespace harness {
 
 // Virtual clock (10 MHz counter, ms clock at `startMs`), headless platform, the given profile.
-// Does not start the program.
+// Does not start the program. This is the one way into headless mode: a test or tool program
+// calls it before the program starts; nothing in the environment switches it on.
 void SetUpHeadless(const DisplayProfile& profile, unsigned startMs = 1000);
 // SetUpHeadless, then everything WinMain does before its loop. Returns StartProgram's result.
 int StartHeadless(const DisplayProfile& profile = kProfileWin600);

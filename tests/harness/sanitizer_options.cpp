@@ -1,5 +1,6 @@
 // Settings every test program starts with, whatever runs it (ctest, or the program by hand):
-// headless SDL, and the leak checker quiet about what system libraries keep until exit.
+// SDL's dummy drivers, and the leak checker quiet about what system libraries keep until exit.
+// (The game itself goes headless only through harness::SetUpHeadless.)
 #include <cstdlib>
 
 extern "C" const char* __lsan_default_options() {
@@ -10,7 +11,6 @@ namespace {
 
 struct HeadlessEnvironment {
     HeadlessEnvironment() {
-        setenv("SHOOTER_HEADLESS", "1", 0);
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }

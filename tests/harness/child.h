@@ -1,0 +1,11 @@
+// Child processes for tests of what a whole process does (its exit status, what it leaves behind).
+#pragma once
+#include <functional>
+
+namespace harness {
+
+// Runs `body` in a forked child, which exits with body's result. Returns the exit status, or -1
+// when the child had not ended within `seconds` (it is then killed) or did not exit normally.
+int RunInChild(const std::function<int()>& body, int seconds = 60);
+
+}  // namespace harness
