@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 
 #include "platform/clock.h"
 #include "platform/instance.h"
@@ -14,7 +13,12 @@
 namespace platform {
 namespace {
 
-std::deque<Message> g_queue;
+// The queue is a fixed ring, so posting never allocates; like the system's own queue it has a
+// limit, and a message posted to a full queue is lost.
+constexpr int kQueueCapacity = 10000;
+Message g_queue[kQueueCapacity];
+int g_queueHead = 0;
+int g_queueCount = 0;
 WindowProc g_proc = nullptr;
 unsigned char g_keyDown[256] = {};
 
@@ -118,7 +122,9 @@ void PumpEvents() {
 void SetWindowProc(WindowProc proc) { g_proc = proc; }
 
 void PostMsg(unsigned message, WPARAM wParam, LPARAM lParam) {
-    g_queue.push_back(Message{message, wParam, lParam});
+    if (g_queueCount == kQueueCapacity) return;
+    g_queue[(g_queueHead + g_queueCount) % kQueueCapacity] = Message{message, wParam, lParam};
+    ++g_queueCount;
 }
 
 void PostQuitMsg(int exitCode) { PostMsg(WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
@@ -129,10 +135,11 @@ LRESULT SendMsg(unsigned message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PeekMsg(Message* out) {
-    if (g_queue.empty()) PumpEvents();
-    if (g_queue.empty()) return false;
-    *out = g_queue.front();
-    g_queue.pop_front();
+    if (g_queueCount == 0) PumpEvents();
+    if (g_queueCount == 0) return false;
+    *out = g_queue[g_queueHead];
+    g_queueHead = (g_queueHead + 1) % kQueueCapacity;
+    --g_queueCount;
     if (out->wParam < 256) {
         switch (out->message) {
             case WM_KEYDOWN:
@@ -151,14 +158,14 @@ bool PeekMsg(Message* out) {
 }
 
 void WaitMsg() {
-    if (IsHeadless() || !g_queue.empty()) return;
+    if (IsHeadless() || g_queueCount != 0) return;
     if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_WaitEventTimeout(nullptr, 50);
 }
 
 void IdleWait(std::int64_t usUntilDue) {
     ++g_idleWaits;
     g_lastIdleWaitMs = usUntilDue > kWakeEarlyUs ? static_cast<unsigned>((usUntilDue - kWakeEarlyUs) / 1000) : 0;
-    if (g_lastIdleWaitMs == 0 || IsHeadless() || IsVirtualClock() || !g_queue.empty()) return;
+    if (g_lastIdleWaitMs == 0 || IsHeadless() || IsVirtualClock() || g_queueCount != 0) return;
     if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_WaitEventTimeout(nullptr, static_cast<int>(g_lastIdleWaitMs));
 }
 
@@ -167,9 +174,12 @@ unsigned LastIdleWaitMs() { return g_lastIdleWaitMs; }
 
 LRESULT DispatchMsg(const Message& msg) { return SendMsg(msg.message, msg.wParam, msg.lParam); }
 
-void ClearMessages() { g_queue.clear(); }
+void ClearMessages() {
+    g_queueHead = 0;
+    g_queueCount = 0;
+}
 
-int PendingMessageCount() { return static_cast<int>(g_queue.size()); }
+int PendingMessageCount() { return g_queueCount; }
 
 short GetKeyState(int vk) {
     if (vk < 0 || vk > 255) return 0;

@@ -108,3 +108,26 @@ TEST_F(Translation, WindowEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+// The queue keeps the order of posting across many fills and emptyings, and a full queue loses
+// the newest messages instead of growing.
+TEST_F(Translation, QueueKeepsItsOrderAndLosesWhatAFullQueueCannotTake) {
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 7000; ++i) PostMsg(WM_PAINT, static_cast<WPARAM>(i), round);
+        for (int i = 0; i < 7000; ++i) {
+            Message m = Take();
+            ASSERT_EQ(m.wParam, static_cast<WPARAM>(i));
+            ASSERT_EQ(m.lParam, round);
+        }
+    }
+    for (int i = 0; i < 10005; ++i) PostMsg(WM_PAINT, static_cast<WPARAM>(i), 0);
+    EXPECT_EQ(PendingMessageCount(), 10000);
+    Message m{0, 0, 0};
+    for (int i = 0; i < 10000; ++i) ASSERT_TRUE(PeekMsg(&m));
+    EXPECT_EQ(m.wParam, 9999u);
+    EXPECT_FALSE(PeekMsg(&m));
+}
+
+}  // namespace
