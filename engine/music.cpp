@@ -24,7 +24,7 @@ int SendMciString(std::string_view command, std::string* reply, int replyLength)
     return platform::MciSendString(command, reply, replyLength > 0 ? static_cast<std::size_t>(replyLength) : 0);
 }
 
-void PlayMidi(const std::string& file, int loop) {
+void PlayMidi(std::string_view file, int loop) {
     // Built as a string: a long program folder fits, and the sequencer takes the file name
     // between the first and the last quote, so a quote in the folder name changes nothing else.
     platform::ResolveProgramPath(file, &g_pieceFile);

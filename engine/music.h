@@ -9,7 +9,7 @@ extern int g_MidiLoop;     // 1 when the open piece starts again at its end
 
 void InitMidiState();
 // `file` is relative to the program folder ("MIDI/DUDA1.MID").
-void PlayMidi(const std::string& file, int loop);
+void PlayMidi(std::string_view file, int loop);
 void StopMidi();
 // The window procedure calls this when a piece has ended (its status answered "stopped").
 void OnMusicNotify();

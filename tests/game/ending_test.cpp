@@ -430,13 +430,13 @@ TEST_F(EndingTest, SpaceLaterInTheEndingLeavesToo) {
     EXPECT_EQ(g_GameState, 1);
 }
 
-// The whole ending, headless: about 61 seconds, then the title. Only its first frame, which starts
-// the music, may allocate: every later one draws from what start-up made (the credit lines' font
-// and renderings among it), the return to the title included.
+// The whole ending, headless: about 61 seconds, then the title. No frame allocates, the first one
+// that starts the music included: every frame draws from what start-up made (the credit lines'
+// font and renderings among it), the return to the title included.
 TEST_F(EndingTest, TheWholeEndingPlaysThroughToTheTitle) {
+    platform::RecordMciCommands(false);  // the recorder keeps its own copies
     alloc_count::CountThisThread();
-    ASSERT_TRUE(harness::StepFrame());
-    int frames = 1;
+    int frames = 0;
     struct Allocating {
         int frame;
         float clock;
@@ -452,7 +452,8 @@ TEST_F(EndingTest, TheWholeEndingPlaysThroughToTheTitle) {
             allocating[allocatingCount++] = {frames, clock, alloc_count::Count() - before};
         return true;
     };
-    while (g_GameState == 4 && frames < 5000) ASSERT_TRUE(step()) << frames;
+    do ASSERT_TRUE(step()) << frames;
+    while (g_GameState == 4 && frames < 5000);
     EXPECT_EQ(g_GameState, 1);
     EXPECT_GT(frames, 58 * 60);
     EXPECT_LT(frames, 63 * 60);
