@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need.
-# Does nothing when everything is already there.
+# Does nothing when everything is already there. "install-deps.sh fuzz" adds clang and libFuzzer
+# for scripts/fuzz.sh.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,9 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
 )
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

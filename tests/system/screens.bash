@@ -1,23 +1,82 @@
-# Shared by the screenshot scripts (sourced, not a test of its own). Expects: name, full, work,
-# title, and after the window is found, win.
+# Shared by the system scripts (sourced, not a test of its own): the checks, the waits, the game's
+# window and its screenshots. Expects `work` (a scratch folder); `name`, `full` and `win` where
+# the screenshots need them.
+#
+# Nothing here sleeps a fixed time before a check: every wait polls for what the check needs, for
+# up to $deadline seconds, so a slow start on a busy machine only makes the test take longer.
 
+title="ZODOZAVADER SF SHOOTING GAME"
+deadline=${deadline:-90}
 fail=0
-check() { if [ "$1" != "$2" ]; then echo "FAIL: $name: $3 (got '$1', want '$2')"; fail=1; else echo "ok: $name: $3"; fi; }
+check() {
+  if [ "$1" != "$2" ]; then echo "FAIL: ${name:+$name: }$3 (got '$1', want '$2')"; fail=1
+  else echo "ok: ${name:+$name: }$3"; fi
+}
 
-# The window the game keeps (SDL may replace its first window when going fullscreen).
-find_window() {
-  for _ in $(seq 1 200); do
-    id=$(xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1)
-    if [ -n "$id" ]; then sleep 1; xdotool search --name "^${title}\$" 2>/dev/null | tail -n 1; return 0; fi
-    sleep 0.1
+# Runs a command until it succeeds, for up to $deadline seconds. Returns its last status.
+wait_for() {
+  local end=$((SECONDS + deadline))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$end" ]; then return 1; fi
+    sleep 0.2
+  done
+}
+
+# The game's visible window with a W x H client area (SDL may replace its first window while it
+# sets up the renderer or the fullscreen mode, so the size tells the one that stays).
+window_of_size() {  # W H
+  local id
+  for id in $(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null); do
+    if [ "$(xdotool getwindowgeometry "$id" 2>/dev/null | awk '/Geometry/ {print $2}')" = "${1}x${2}" ]; then
+      echo "$id"
+      return 0
+    fi
   done
   return 1
 }
+find_window() { wait_for window_of_size "$@"; }  # W H: prints the window id
 
-shot() {  # the whole screen in fullscreen, the client area in a window: W x H
-  if [ "$full" = 1 ]; then import -window root "$work/$1.png"; else import -window "$win" "$work/$1.png"; fi
+# Waits for process PID to end; sets rc to its exit code, or to "running".
+wait_exit() {
+  rc=running
+  if wait_for eval "! kill -0 $1 2>/dev/null"; then wait "$1"; rc=$?; fi
 }
 
-max_in() {  # brightest channel value in a rectangle WxH+X+Y of a shot
+# The title reads a key only while it is held when a title frame runs: holds KEY until the command
+# succeeds.
+hold_key() {  # KEY COMMAND...
+  local key="$1" result=0
+  shift
+  xdotool keydown "$key"
+  wait_for "$@" || result=1
+  xdotool keyup "$key"
+  return "$result"
+}
+
+shot() {  # NAME: the whole screen in fullscreen, the client area in a window
+  if [ "${full:-1}" = 1 ]; then import -window root "$work/$1.png"; else import -window "$win" "$work/$1.png"; fi
+}
+# Takes screenshot NAME again and again until the command succeeds (for up to $deadline seconds).
+wait_shot() {  # NAME COMMAND...
+  wait_for shot_and "$@"
+}
+shot_and() { shot "$1" && "${@:2}"; }
+
+max_in() {  # brightest channel value (0 to 255) in a rectangle WxH+X+Y of a shot
   convert "$work/$1.png" -crop "$2" +repage -format '%[fx:int(255*maxima)]' info:
 }
+shade() {  # "black" or "lit": the mean brightness of a rectangle WxH+X+Y of a shot
+  convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info: |
+    awk '{ print ($1 < 0.002) ? "black" : "lit" }'
+}
+is_lit() { [ "$(shade "$@")" = lit ]; }  # NAME WxH+X+Y
+
+# Pixels of the playfield's title area in a shot that differ from the title picture (16-bit
+# displays round the colours, hence the fuzz). Expects bin, H (the screen's height) and L (the
+# playfield's left edge).
+title_diff() {  # NAME
+  convert "$work/$1.png" -crop "360x480+${L}+$(( (H - 480) / 2 ))" +repage "$work/$1_title.png"
+  compare -metric AE -fuzz 4% "$work/$1_title.png" "$bin/IMAGE/TITLEC.BMP" null: 2>&1
+}
+shows_title() { [ "$(title_diff "$1")" = 0 ]; }  # NAME
+left_title() { [ "$(title_diff "$1")" -gt 1000 ]; }  # NAME

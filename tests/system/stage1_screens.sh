@@ -15,7 +15,6 @@ if [ "${2:-}" = "one" ]; then
   export XDG_RUNTIME_DIR="$work"
   export SDL_AUDIODRIVER=disk
   export SDL_DISKAUDIOFILE="$work/audio.raw"
-  title="ZODOZAVADER SF SHOOTING GAME"
   . "$here/screens.bash"
 
   # Pixels of the sprite (source rectangle WxH+X+Y of a BMP, black transparent) that the shot does
@@ -47,45 +46,52 @@ if [ "${2:-}" = "one" ]; then
     od -An -v -td2 -w2 "$SDL_DISKAUDIOFILE" 2>/dev/null | awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {print m + 0}'
   }
 
+  audio_bytes() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+  heard() { [ "$(audio_peak)" -gt 1000 ]; }
+  # The stage has uncovered: the launch base and the ship at the bottom, the lives icon at the top.
+  base_missing() { missing stage IMAGE/BACK/Kiti01.BMP 360x280+0+0 "$L" $((H - 360)); }
+  ship_missing() { missing stage IMAGE/MYME1.BMP 60x70+180+0 $((L + 150)) $((H - 80)); }
+  icon_missing() { missing stage IMAGE/MYMY.BMP 24x10+200+70 $((L + 255)) 6; }
+  stage_shown() { [ "$(base_missing)" = 0 ] && [ "$(ship_missing)" = 0 ] && [ "$(icon_missing)" = 0 ]; }
+  band="360x$((H - 360 - 30))+${L}+30"  # between the score line and the launch base
+  scrolled() { [ "$(differing stage later "$band")" -gt 1000 ]; }
+
   "$bin/$name" & pid=$!
-  win=$(find_window) || { echo "FAIL: $name: no window"; kill "$pid"; exit 1; }
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  sleep 0.5
+  win=$(find_window "$W" "$H") || { echo "FAIL: $name: no ${W}x${H} window"; kill "$pid"; exit 1; }
+  wait_shot title shows_title title
+  # Half a second of the title's sound output, 16-bit stereo at 44100 Hz.
+  quiet_until=$(( $(audio_bytes) + 88200 ))
+  wait_for eval '[ "$(audio_bytes)" -ge "$quiet_until" ]'
   check "$(audio_peak)" "0" "the title is silent"
-  # The title sees a key only while it is held when a title frame runs.
-  xdotool keydown Return; sleep 0.2; xdotool keyup Return
-  sleep 2  # the uncover transition is over; the launch base stands until 7 seconds
-  shot stage
-  sleep 0.5
-  shot later
+
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  hold_key Return shot_and stage left_title stage
+  # The launch base stands until 7 seconds into the stage.
+  wait_shot stage stage_shown
   check "$(identify -format '%wx%h' "$work/stage.png")" "${W}x${H}" "screen size"
 
   # The ship stands on the launch base's lower rows; above it the base shows whole.
-  check "$(missing stage IMAGE/BACK/Kiti01.BMP 360x280+0+0 "$L" $((H - 360)))" "0" "the launch base at ($L, $((H - 360)))"
-  check "$(missing stage IMAGE/MYME1.BMP 60x70+180+0 $((L + 150)) $((H - 80)))" "0" "the ship at ($((L + 150)), $((H - 80)))"
+  check "$(base_missing)" "0" "the launch base at ($L, $((H - 360)))"
+  check "$(ship_missing)" "0" "the ship at ($((L + 150)), $((H - 80)))"
   # Score 0: its first digit lies left of the playfield, the other eight show.
   check "$(number_missing stage IMAGE/SUJI09_2.BMP 00000000 "$L" 20 0 20 25 0 20 0)" "0" "the score 00000000"
   check "$(number_missing stage IMAGE/MYMY.BMP 000000500 $((L + 160)) 10 6 7 10 8 7 70)" "0" "the high score 000000500"
   check "$(number_missing stage IMAGE/MYMY.BMP "$lives" $((L + 280)) 10 6 7 10 8 7 70)" "0" "the lives $lives"
-  check "$(missing stage IMAGE/MYMY.BMP 24x10+200+70 $((L + 255)) 6)" "0" "the lives icon"
+  check "$(icon_missing)" "0" "the lives icon"
   if [ "$L" -gt 0 ]; then
     check "$(max_in stage "${L}x${H}+0+0")" "0" "black left of the playfield"
     check "$(max_in stage "$((W - L - 360))x${H}+$((L + 360))+0")" "0" "black right of the playfield"
   fi
-  # Between the score line and the launch base the background scrolls.
-  band="360x$((H - 360 - 30))+${L}+30"
   check "$([ "$(max_in stage "$band")" -gt 0 ] && echo drawn)" "drawn" "the background is drawn"
+  wait_shot later scrolled
   moved=$(differing stage later "$band")
   check "$([ "$moved" -gt 1000 ] && echo scrolls)" "scrolls" "the background scrolls ($moved pixels changed)"
+  wait_for heard
   peak=$(audio_peak)
   check "$([ "$peak" -gt 1000 ] && echo heard)" "heard" "the stage music plays (peak $peak)"
 
   xdotool key Escape
-  rc=running
-  for _ in $(seq 1 30); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; rc=$?; break; fi
-    sleep 0.1
-  done
+  wait_exit "$pid"
   check "$rc" "0" "Esc ends the program with 0"
   kill "$pid" 2>/dev/null
   rm -rf "$work"

@@ -14,20 +14,11 @@ if [ "${2:-}" = "one" ]; then
   top=$(( (H - 480) / 2 ))
   work="$(mktemp -d)"
   export XDG_RUNTIME_DIR="$work"
-  title="ZODOZAVADER SF SHOOTING GAME"
   . "$here/screens.bash"
 
-  # Pixels of the playfield's title area that differ from the title picture (16-bit displays
-  # round the colours, hence the fuzz).
-  title_diff() {
-    convert "$work/$1.png" -crop "360x480+${L}+${top}" +repage "$work/$1_title.png"
-    compare -metric AE -fuzz 4% "$work/$1_title.png" "$bin/IMAGE/TITLEC.BMP" null: 2>&1
-  }
-
   "$bin/$name" & pid=$!
-  win=$(find_window) || { echo "FAIL: $name: no window"; kill "$pid"; exit 1; }
-  sleep 1
-  shot title
+  win=$(find_window "$W" "$H") || { echo "FAIL: $name: no ${W}x${H} window"; kill "$pid"; exit 1; }
+  wait_shot title shows_title title
   check "$(identify -format '%wx%h' "$work/title.png")" "${W}x${H}" "screen size"
   check "$(title_diff title)" "0" "the title picture at ($L, $top)"
   if [ "$L" -gt 0 ]; then
@@ -40,25 +31,16 @@ if [ "${2:-}" = "one" ]; then
   fi
 
   xdotool windowfocus --sync "$win" 2>/dev/null
-  sleep 0.3
-  # The title sees a key only while it is held when a title frame runs.
-  xdotool keydown Return; sleep 0.2; xdotool keyup Return
-  sleep 1
-  shot game
+  hold_key Return shot_and game left_title game
   diff=$(title_diff game)
   check "$([ "$diff" -gt 1000 ] && echo left)" "left" "Enter leaves the title ($diff pixels changed)"
 
   xdotool key T
-  sleep 1
-  shot back
+  wait_shot back shows_title back
   check "$(title_diff back)" "0" "T returns to the title"
 
   xdotool key Escape
-  rc=running
-  for _ in $(seq 1 30); do
-    if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; rc=$?; break; fi
-    sleep 0.1
-  done
+  wait_exit "$pid"
   check "$rc" "0" "Esc ends the program with 0"
   kill "$pid" 2>/dev/null
   rm -rf "$work"

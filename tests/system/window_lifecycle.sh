@@ -10,49 +10,34 @@ if [ -z "${INSIDE_XVFB:-}" ]; then
 fi
 export SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
-export XDG_RUNTIME_DIR="$(mktemp -d)"
-title="ZODOZAVADER SF SHOOTING GAME"
-fail=0
-check() { if [ "$1" != "$2" ]; then echo "FAIL: $3 (got '$1', want '$2')"; fail=1; else echo "ok: $3"; fi; }
+work="$(mktemp -d)"
+export XDG_RUNTIME_DIR="$work"
+. "$here/screens.bash"
+full=0
 
-wait_window() {  # prints the window id of the game, waiting up to 20 s
-  for _ in $(seq 1 200); do
-    id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-wait_exit() {  # waits for pid up to $2 tenths of a second; sets rc to its exit code or "running"
-  rc=running
-  for _ in $(seq 1 "$2"); do
-    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; rc=$?; return; fi
-    sleep 0.1
-  done
+# Starts shooter_win480 and waits until its 360 x 480 window shows the title.
+start_game() {
+  "$bin/shooter_win480" & pid=$!
+  win=$(find_window 360 480) || { echo "FAIL: no 360x480 window"; kill "$pid"; exit 1; }
+  echo "ok: shooter_win480 client area 360x480"
+  wait_shot title is_lit title 360x480+0+0
 }
 
 # 1. The window, the second instance and Esc.
-"$bin/shooter_win480" & pid=$!
-win=$(wait_window) || { echo "FAIL: no window"; kill "$pid"; exit 1; }
-sleep 1
-geom=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
-check "$geom" "360x480" "shooter_win480 client area"
+start_game
 "$bin/shooter_win480"; check "$?" "0" "second instance exits with 0"
 check "$(kill -0 "$pid" 2>/dev/null && echo alive)" "alive" "first instance keeps running"
 xdotool windowfocus --sync "$win" 2>/dev/null
-sleep 0.3
 xdotool key --clearmodifiers Escape
-wait_exit "$pid" 20
-check "$rc" "0" "Esc ends the game with 0 within 2 s"
+wait_exit "$pid"
+check "$rc" "0" "Esc ends the game with 0"
 
 # 2. The close button.
-"$bin/shooter_win480" & pid=$!
-win=$(wait_window) || { echo "FAIL: no window"; kill "$pid"; exit 1; }
-sleep 1
+start_game
 "$bin/x11_close" "$win"
-wait_exit "$pid" 20
-check "$rc" "0" "the close button ends the game with 0 within 2 s"
+wait_exit "$pid"
+check "$rc" "0" "the close button ends the game with 0"
 
 kill "$pid" 2>/dev/null
+rm -rf "$work"
 exit "$fail"
