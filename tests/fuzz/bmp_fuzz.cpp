@@ -1,8 +1,10 @@
-// A BMP image from outside: decoded, converted to 0x00RRGGBB and copied onto surfaces of both
-// display depths, the way a picture is loaded.
+// A BMP image from outside: checked, decoded and written onto a surface of its own at both display
+// depths, the way a picture is loaded, then converted to 0x00RRGGBB and stretched onto surfaces of
+// other sizes.
 #include <cstdlib>
 
 #include "platform/bmp.h"
+#include "platform/graphics.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {
@@ -20,6 +22,13 @@ platform::Surface MakeSurface(int width, int height, int bits) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const bool accepted = platform::CheckBmpHeader(data, size);
+    for (int bits : {16, 32}) {
+        platform::SetDesktopBitsPerPixelForTest(bits);
+        platform::Surface* own = platform::LoadBitmapMemorySurface(data, size, true);
+        if (own && !accepted) std::abort();
+        platform::ReleaseSurface(own);
+    }
     platform::Bitmap bitmap;
     if (!platform::LoadBitmapMemory(data, size, &bitmap)) return 0;
     if (bitmap.width <= 0 || bitmap.height <= 0 ||

@@ -6,18 +6,15 @@
 set -u
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/screens.bash"
 if [ -z "${INSIDE_XVFB:-}" ]; then
-  fail=0
   for screen in 1024x768 800x600 1280x720; do
-    INSIDE_XVFB=1 SCREEN="$screen" xvfb-run -a -s "-screen 0 ${screen}x24" "$0" "$@" || fail=1
+    export SCREEN="$screen"
+    in_own_xvfb "$screen" "$0" "$@" || fail=1
   done
   exit "$fail"
 fi
-export SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
-work="$(mktemp -d)"
-export XDG_RUNTIME_DIR="$work"
-. "$here/screens.bash"
+game_env
 
 # Starts a deliverable, waits for its W x H window to show a picture, keeps that screenshot as NAME
 # and quits. Sets x and y to the window's position.
@@ -60,5 +57,4 @@ case "$SCREEN" in
     fi
     ;;
 esac
-rm -rf "$work"
 exit "$fail"

@@ -6,17 +6,13 @@
 set -u
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-export SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
+. "$here/screens.bash"
 
 # One deliverable, inside its virtual display: mouse_clip.sh BIN_DIR one NAME W H L DESKTOP
 if [ "${2:-}" = "one" ]; then
   name="$3"; W="$4"; H="$5"; L="$6"; desktop="$7"
   full=1
-  work="$(mktemp -d)"
-  export XDG_RUNTIME_DIR="$work"
-  title="ZODOZAVADER SF SHOOTING GAME"
-  . "$here/screens.bash"
+  game_env
   . "$here/pointer.bash"
   name="$name on $desktop"
   letterbox "$desktop"
@@ -28,28 +24,30 @@ if [ "${2:-}" = "one" ]; then
   no_other_window() { ! other_window; }
 
   "$bin/$3" & pid=$!
-  win=$(find_window) || { echo "FAIL: $name: no window"; kill "$pid"; exit 1; }
+  win=$(find_window "${desktop%x*}" "${desktop#*x}") || { echo "FAIL: $name: no window"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$win" 2>/dev/null
-  # M on the title selects mouse control; Enter, held until the stage shows the ship where the
-  # pointer puts it, starts the game.
+  # M on the title selects mouse control (held for a second of title frames once the title shows);
+  # Enter, held until the stage shows the ship where the pointer puts it, starts the game.
+  wait_shot title is_lit title "${desktop}+0+0"
+  check "$?" "0" "the title shows"
   xdotool keydown m; sleep 1; xdotool keyup m
   point_at $(( L + 180 )) $(( H - 200 ))
   xdotool keydown Return
-  poll 60 ship_at $(( L + 150 )) $(( H - 230 ))
+  wait_for ship_at $(( L + 150 )) $(( H - 230 ))
   check "$?" "0" "the ship follows the pointer in stage 1"
   xdotool keyup Return
 
   # The pointer leaves the game's window for another one and comes back when that one closes.
   xmessage -geometry 120x60+0+0 away 2>/dev/null & other=$!
-  poll 30 other_window
+  wait_for other_window
   point_at 5 5
   xdotool mousemove 20 20
   kill "$other"
   wait "$other" 2>/dev/null
-  poll 30 no_other_window
+  wait_for no_other_window
   # Once the ship shows at a new place the game has also seen the pointer come back.
   point_at $(( L + 200 )) $(( H - 180 ))
-  poll 30 ship_at $(( L + 170 )) $(( H - 210 ))
+  wait_for ship_at $(( L + 170 )) $(( H - 210 ))
   check "$?" "0" "the ship follows the pointer after it came back"
 
   # From the middle, so that no earlier frame can pass for the corner, relative motion as a mouse
@@ -57,9 +55,9 @@ if [ "${2:-}" = "one" ]; then
   #      corner        dx    dy    ship x        ship y
   while read -r corner dx dy sx sy; do
     point_at $(( L + 180 )) $(( H - 200 ))
-    poll 30 ship_at $(( L + 150 )) $(( H - 230 )) || echo "(the ship did not come back to the middle)"
+    wait_for ship_at $(( L + 150 )) $(( H - 230 )) || echo "(the ship did not come back to the middle)"
     xdotool mousemove_relative -- "$dx" "$dy"
-    poll 30 ship_at "$sx" "$sy"
+    wait_for ship_at "$sx" "$sy"
     check "$?" "0" "the ship reaches the $corner corner ($sx, $sy); pointer $(xdotool getmouselocation | cut -d' ' -f1-2)"
   done <<LIST
 top-left      -3000 -3000 $L            $(( H - 380 ))
@@ -69,12 +67,9 @@ bottom-left   -3000  3000 $L            $(( H - 60 ))
 LIST
 
   xdotool key Escape
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  poll 30 ended
-  check "$?" "0" "Esc ends the program"
+  wait_exit "$pid"
+  check "$rc" "0" "Esc ends the program"
   kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  rm -rf "$work"
   exit "$fail"
 fi
 
@@ -82,7 +77,7 @@ fail=0
 for desktop in 1024x768 1280x720; do
   #        name           W   H   L
   while read -r name W H L; do
-    xvfb-run -a -s "-screen 0 ${desktop}x24" "$0" "$bin" one "$name" "$W" "$H" "$L" "$desktop" || fail=1
+    in_own_xvfb "$desktop" "$0" "$bin" one "$name" "$W" "$H" "$L" "$desktop" || fail=1
   done <<'LIST'
 shooter_fs800 800 600 220
 shooter_fs640 640 480 140

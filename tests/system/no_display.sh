@@ -7,52 +7,36 @@
 set -u
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-if [ -z "${INSIDE_XVFB:-}" ]; then
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-export SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
-export XDG_RUNTIME_DIR="$(mktemp -d)"
-work="$(mktemp -d)"
-trap 'rm -rf "$XDG_RUNTIME_DIR" "$work"' EXIT
+. "$here/screens.bash"
+in_xvfb 1024x768 "$0" "$@"
+game_env
 game="$bin/shooter_win480"
-title="ZODOZAVADER SF SHOOTING GAME"
-fail=0
-check() { if [ "$1" != "$2" ]; then echo "FAIL: $3 (got '$1', want '$2')"; fail=1; else echo "ok: $3"; fi; }
-
-wait_exit() {  # waits for pid up to $2 tenths of a second; sets rc to its exit code or "running"
-  rc=running
-  for _ in $(seq 1 "$2"); do
-    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; rc=$?; return; fi
-    sleep 0.1
-  done
-}
-
-wait_window() {  # prints the id of the first window named $1, waiting up to 30 s
-  for _ in $(seq 1 300); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
 # A correct start: the window comes, Esc ends the game with 0.
 starts_normally() {
-  "$game" & local pid=$!
+  "$game" 2>"$work/next_err" & local pid=$!
   local win
-  if win=$(wait_window "$title"); then
+  if win=$(find_window 360 480); then
     check ok ok "$1: the next start opens its window"
     xdotool windowfocus --sync "$win" 2>/dev/null
     xdotool key --clearmodifiers Escape
-    wait_exit "$pid" 300
-    [ "$rc" = running ] && { xdotool key --window "$win" Escape; wait_exit "$pid" 300; }
+    wait_exit "$pid"
+    [ "$rc" = running ] && { xdotool key --window "$win" Escape; wait_exit "$pid"; }
     check "$rc" 0 "$1: the next start ends with 0 on Esc"
   else
     check "no window" "a window" "$1: the next start opens its window"
+    cat "$work/next_err"
   fi
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+}
+
+# True once the game has ended; an error box, where one shows, is closed as a user would.
+ended_closing_boxes() {  # WHAT
+  local box
+  box=$(xdotool search --name "^エラー発生\$" 2>/dev/null | head -n 1)
+  if [ -n "$box" ]; then echo "ok: $1: the error box shows"; "$bin/x11_close" "$box"; fi
+  ! kill -0 "$pid" 2>/dev/null
 }
 
 # The game started with the given environment changes ends with 1 and a plain message; an error
@@ -60,14 +44,9 @@ starts_normally() {
 refused() {
   local what="$1"
   shift
-  env "$@" "$game" >"$work/out" 2>&1 & local pid=$!
-  for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    box=$(xdotool search --name "^エラー発生\$" 2>/dev/null | head -n 1)
-    if [ -n "$box" ]; then echo "ok: $what: the error box shows"; "$bin/x11_close" "$box"; fi
-    sleep 0.1
-  done
-  wait_exit "$pid" 300
+  env "$@" "$game" >"$work/out" 2>&1 & pid=$!
+  wait_for ended_closing_boxes "$what"
+  wait_exit "$pid"
   [ "$rc" = running ] && kill "$pid" 2>/dev/null
   check "$rc" 1 "$what: exit status"
   if grep -q "cannot open the game window" "$work/out"; then

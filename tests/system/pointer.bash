@@ -1,15 +1,5 @@
 # Shared by the scripts that steer a fullscreen game with the pointer (sourced, not a test of its
-# own). Expects: bin, work, W x H (the picture), and after `letterbox DESKTOP`, the placement.
-
-# Runs a command every fifth of a second until it succeeds or SECONDS have passed.
-poll() {  # SECONDS COMMAND...
-  local deadline=$(( $(date +%s) + $1 ))
-  shift
-  until "$@"; do
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
+# own; screens.bash first). Expects: bin, work, W x H (the picture), and after `letterbox DESKTOP`, the placement.
 
 # Where the W x H picture lies on a fullscreen desktop: scaled to fit, its shape kept, centred.
 letterbox() {  # DESKTOP as WIDTHxHEIGHT; sets box_x box_y box_w box_h

@@ -7,6 +7,46 @@
 
 title="ZODOZAVADER SF SHOOTING GAME"
 deadline=${deadline:-90}
+
+# Runs a command in a virtual X display of its own, SCREEN being WIDTHxHEIGHT; returns its status.
+# The server picks a free display number itself (-displayfd), so scripts that run at the same time
+# never share, or shut down, each other's display (xvfb-run -a can hand two of them the same one).
+in_own_xvfb() {  # SCREEN COMMAND...
+  local screen="$1" dir xpid number status
+  shift
+  dir="$(mktemp -d)"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${screen}x24" 3>"$dir/display" 2>"$dir/log" &
+  xpid=$!
+  if ! deadline=30 wait_for grep -q . "$dir/display"; then
+    echo "FAIL: no virtual display"; cat "$dir/log"; kill "$xpid" 2>/dev/null; rm -rf "$dir"; return 1
+  fi
+  number="$(head -n 1 "$dir/display")"
+  DISPLAY=":$number" INSIDE_XVFB=1 "$@"
+  status=$?
+  kill "$xpid" 2>/dev/null
+  wait "$xpid" 2>/dev/null
+  rm -rf "$dir"
+  return "$status"
+}
+
+# Runs the calling script again inside a virtual X display of SCREEN, unless it already runs in one.
+in_xvfb() {  # SCREEN SCRIPT ARGS...
+  [ -n "${INSIDE_XVFB:-}" ] && return 0
+  in_own_xvfb "$@"
+  exit $?
+}
+
+# What every game a script starts runs with: no sound card (a script that records the sound picks
+# its driver afterwards), the leak suppressions, and a scratch folder `work`, removed at the end,
+# that is also the private runtime folder, so its single-instance lock meets no other test's.
+# Expects `here`, the scripts' folder.
+game_env() {
+  export SDL_AUDIODRIVER=dummy
+  export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
+  work="$(mktemp -d)"
+  export XDG_RUNTIME_DIR="$work"
+  trap 'rm -rf "$work"' EXIT
+}
 fail=0
 check() {
   if [ "$1" != "$2" ]; then echo "FAIL: ${name:+$name: }$3 (got '$1', want '$2')"; fail=1

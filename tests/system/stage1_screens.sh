@@ -6,16 +6,14 @@
 set -u
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
+. "$here/screens.bash"
 
 # One deliverable, inside its virtual display: stage1_screens.sh BIN_DIR one NAME W H L FULLSCREEN LIVES
 if [ "${2:-}" = "one" ]; then
   name="$3"; W="$4"; H="$5"; L="$6"; full="$7"; lives="$8"
-  work="$(mktemp -d)"
-  export XDG_RUNTIME_DIR="$work"
+  game_env
   export SDL_AUDIODRIVER=disk
   export SDL_DISKAUDIOFILE="$work/audio.raw"
-  . "$here/screens.bash"
 
   # Pixels of the sprite (source rectangle WxH+X+Y of a BMP, black transparent) that the shot does
   # not show at (x, y): the sprite is laid over that part of the shot, which changes nothing when
@@ -94,15 +92,14 @@ if [ "${2:-}" = "one" ]; then
   wait_exit "$pid"
   check "$rc" "0" "Esc ends the program with 0"
   kill "$pid" 2>/dev/null
-  rm -rf "$work"
   exit "$fail"
 fi
 
 fail=0
 #        name               W   H   L   fullscreen lives
 while read -r name W H L full lives; do
-  if [ "$full" = 1 ]; then screen="${W}x${H}x24"; else screen="1024x768x24"; fi
-  xvfb-run -a -s "-screen 0 $screen" "$0" "$bin" one "$name" "$W" "$H" "$L" "$full" "$lives" || fail=1
+  if [ "$full" = 1 ]; then screen="${W}x${H}"; else screen="1024x768"; fi
+  in_own_xvfb "$screen" "$0" "$bin" one "$name" "$W" "$H" "$L" "$full" "$lives" || fail=1
 done <<'LIST'
 shooter_win600     360 600 0   0 999
 shooter_fs800      800 600 220 1 999

@@ -5,16 +5,13 @@
 set -u
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-export SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
+. "$here/screens.bash"
 
 # One deliverable, inside its virtual display: title_screens.sh BIN_DIR one NAME W H L FULLSCREEN
 if [ "${2:-}" = "one" ]; then
   name="$3"; W="$4"; H="$5"; L="$6"; full="$7"
   top=$(( (H - 480) / 2 ))
-  work="$(mktemp -d)"
-  export XDG_RUNTIME_DIR="$work"
-  . "$here/screens.bash"
+  game_env
 
   "$bin/$name" & pid=$!
   win=$(find_window "$W" "$H") || { echo "FAIL: $name: no ${W}x${H} window"; kill "$pid"; exit 1; }
@@ -43,15 +40,14 @@ if [ "${2:-}" = "one" ]; then
   wait_exit "$pid"
   check "$rc" "0" "Esc ends the program with 0"
   kill "$pid" 2>/dev/null
-  rm -rf "$work"
   exit "$fail"
 fi
 
 fail=0
 #        name               W   H   L   fullscreen
 while read -r name W H L full; do
-  if [ "$full" = 1 ]; then screen="${W}x${H}x24"; else screen="1024x768x24"; fi
-  xvfb-run -a -s "-screen 0 $screen" "$0" "$bin" one "$name" "$W" "$H" "$L" "$full" || fail=1
+  if [ "$full" = 1 ]; then screen="${W}x${H}"; else screen="1024x768"; fi
+  in_own_xvfb "$screen" "$0" "$bin" one "$name" "$W" "$H" "$L" "$full" || fail=1
 done <<'LIST'
 shooter_fs800      800 600 220 1
 shooter_fs640      640 480 140 1

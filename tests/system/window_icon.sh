@@ -5,18 +5,9 @@
 set -u
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-if [ -z "${INSIDE_XVFB:-}" ]; then
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-export SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
-export XDG_RUNTIME_DIR="$(mktemp -d)"
-title="ZODOZAVADER SF SHOOTING GAME"
-. "$here/pointer.bash"
-fail=0
-check() { if [ "$1" != "$2" ]; then echo "FAIL: $3 (got '$1', want '$2')"; fail=1; else echo "ok: $3"; fi; }
-
-work="$(mktemp -d)"
+. "$here/screens.bash"
+in_xvfb 1024x768 "$0" "$@"
+game_env
 
 # The icon of the program's window as numbers, one a line: width, height, then one ARGB value per
 # pixel. Read from the window that stays: the one there once the picture shows.
@@ -34,9 +25,9 @@ icon_read() {
 
 for app in shooter_win480 shooter_fs800; do
   "$bin/$app" & pid=$!
-  poll 30 picture_shown
+  wait_for picture_shown
   check "$?" "0" "$app shows its picture"
-  if poll 30 icon_read; then
+  if wait_for icon_read; then
     check "$(echo "$values" | head -n 2 | paste -sd x)" "32x32" "$app: the window's icon is 32 x 32"
     pixels=$(echo "$values" | tail -n +3)
     check "$(echo "$pixels" | wc -l)" "1024" "$app: one value per pixel"
@@ -53,5 +44,4 @@ for app in shooter_win480 shooter_fs800; do
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
 done
-rm -rf "$work"
 exit "$fail"

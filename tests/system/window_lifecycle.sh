@@ -5,14 +5,9 @@
 set -u
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-if [ -z "${INSIDE_XVFB:-}" ]; then
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-export SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
-work="$(mktemp -d)"
-export XDG_RUNTIME_DIR="$work"
 . "$here/screens.bash"
+in_xvfb 1024x768 "$0" "$@"
+game_env
 full=0
 
 # Starts shooter_win480 and waits until its 360 x 480 window shows the title.
@@ -39,5 +34,4 @@ wait_exit "$pid"
 check "$rc" "0" "the close button ends the game with 0"
 
 kill "$pid" 2>/dev/null
-rm -rf "$work"
 exit "$fail"
