@@ -52,15 +52,17 @@ float ColumnSpeed(Column column) {
     return speed;
 }
 
-// Every tile goes to the blit, which clips away those outside the playfield; a tile is drawn where
-// it stood before this frame's move.
+// Every tile is drawn where it stood before this frame's move. Of the thousands, only the few
+// that the clip leaves something of go to the blit: it would return at once for the others.
 void ScrollColumn(Column column) {
     const ColumnInstance& c = kColumns[static_cast<int>(column)];
     const float step = ColumnSpeed(column) * g_FrameSeconds;
     const float left = static_cast<float>(g_Profile.left);
     for (int i = 0; i < kBackgroundTileCount; ++i) {
         BackgroundTile& tile = c.tiles[i];
-        Blit(static_cast<int>(tile.x), static_cast<int>(tile.y), *c.picture, 0, 0, 360, 480);
+        const int x = static_cast<int>(tile.x);
+        const int y = static_cast<int>(tile.y);
+        if (!ClipBlitArea(x, y, 0, 0, 360, 480).Empty()) Blit(x, y, *c.picture, 0, 0, 360, 480);
         tile.x = left;
         tile.y += step;
     }
