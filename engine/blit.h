@@ -47,6 +47,11 @@ inline ClippedBlitArea ClipBlitArea(int x, int y, int left, int top, int right, 
 
 int Blit(int x, int y, ObjectHandle object, int left, int top, int right, int bottom);
 int BlitOpaque(int x, int y, ObjectHandle object, int left, int top, int right, int bottom);
+// Blit, without the call when the clip leaves nothing of the source (the blit would return at
+// once): for pools that blit thousands of records a frame, most of them off the playfield.
+inline void BlitUnlessClippedAway(int x, int y, ObjectHandle object, int left, int top, int right, int bottom) {
+    if (!ClipBlitArea(x, y, left, top, right, bottom).Empty()) Blit(x, y, object, left, top, right, bottom);
+}
 int BlitTranslucent(int x, int y, ObjectHandle object, int left, int top, int right, int bottom);
 void ClearBackBuffer();
 void SetClipRect(int left, int top, int right, int bottom);
