@@ -40,23 +40,12 @@ int ClippedBlit(int x, int y, ObjectHandle object, int left, int top, int right,
     Surface* back = g_BackBuffer;
     Surface* src = ObjectSurface(object);
     if (!back || !src) return kGfxInvalidObject;
-    const ClipRect& c = g_ClipRect;
-    // Wide arithmetic: a wild position must not overflow on its way to being refused.
-    long long X = x, Y = y, l = left, t = top, r = right, b = bottom;
-    if (X + (r - l) > c.right) r = l + (c.right - X);
-    if (Y + (b - t) > c.bottom) b = t + (c.bottom - Y);
-    if (X < c.left) {
-        l += c.left - X;
-        X = c.left;
-    }
-    if (Y < c.top) {
-        t += c.top - Y;
-        Y = c.top;
-    }
-    if (r < l || b < t) return kGfxOk;
-    if (!FitsInt(l) || !FitsInt(t) || !FitsInt(r) || !FitsInt(b)) return kGfxInvalidRect;
-    GfxResult res = FastCopy(back, static_cast<int>(X), static_cast<int>(Y), src,
-                             GfxRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)},
+    const ClippedBlitArea a = ClipBlitArea(x, y, left, top, right, bottom);
+    if (a.Empty()) return kGfxOk;
+    if (!FitsInt(a.left) || !FitsInt(a.top) || !FitsInt(a.right) || !FitsInt(a.bottom)) return kGfxInvalidRect;
+    GfxResult res = FastCopy(back, static_cast<int>(a.x), static_cast<int>(a.y), src,
+                             GfxRect{static_cast<int>(a.left), static_cast<int>(a.top), static_cast<int>(a.right),
+                                     static_cast<int>(a.bottom)},
                              keyed);
     if (res == kGfxSurfaceLost) return RestoreLostSurfaces();
     return res;

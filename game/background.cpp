@@ -52,15 +52,15 @@ float ColumnSpeed(Column column) {
     return speed;
 }
 
-// Every tile goes to the blit, which clips away those outside the playfield; a tile is drawn where
-// it stood before this frame's move.
+// Every tile is drawn where it stood before this frame's move; all but a few of the thousands lie
+// outside the playfield.
 void ScrollColumn(Column column) {
     const ColumnInstance& c = kColumns[static_cast<int>(column)];
     const float step = ColumnSpeed(column) * g_FrameSeconds;
     const float left = static_cast<float>(g_Profile.left);
     for (int i = 0; i < kBackgroundTileCount; ++i) {
         BackgroundTile& tile = c.tiles[i];
-        Blit(static_cast<int>(tile.x), static_cast<int>(tile.y), *c.picture, 0, 0, 360, 480);
+        BlitUnlessClippedAway(static_cast<int>(tile.x), static_cast<int>(tile.y), *c.picture, 0, 0, 360, 480);
         tile.x = left;
         tile.y += step;
     }

@@ -257,5 +257,5 @@ void DrawPlayerShots() {
 void DrawRingShots() {
     TraceCall("DrawRingShots");
     // Free elements lie off screen, so all forty are drawn.
-    for (int i = 0; i < 40; ++i) Blit(g_RingShots[i].x, g_RingShots[i].y, g_ImgFBOM1, 0, 0, 80, 80);
+    for (int i = 0; i < 40; ++i) BlitUnlessClippedAway(g_RingShots[i].x, g_RingShots[i].y, g_ImgFBOM1, 0, 0, 80, 80);
 }

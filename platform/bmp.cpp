@@ -191,7 +191,7 @@ bool StretchBitmapToSurface(const Bitmap& bitmap, int x, int y, int w, int h, Su
     if (h == 0) h = bitmap.height;
     // The source rectangle must lie in the bitmap.
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > bitmap.width - w || y > bitmap.height - h) return false;
-    surface->keyFree = false;
+    ForgetKeyScan(surface);
     if (w == surface->width && h == surface->height) {
         // Same size: row by row, nothing to stretch.
         const auto* first = reinterpret_cast<const std::uint8_t*>(bitmap.pixels.data() +

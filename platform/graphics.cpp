@@ -117,19 +117,75 @@ void KeyedRow(std::uint8_t* dp, const std::uint8_t* sp, int n, Pixel key) {
     KeyedPixels(dp + c * sizeof(Pixel), sp + c * sizeof(Pixel), n - c, key);
 }
 
+// Gaps of key-coloured pixels shorter than this join the stretches on both sides into one mixed
+// stretch: the keyed row copy goes over a short gap faster than a stretch ends and another starts.
+constexpr int kJoinGap = 8;
+
+// Finds the stretches of one row (see KeySpan); false when the row holds no key-coloured pixel.
 template <typename Pixel>
-bool HasPixel(const Surface* s, Pixel value) {
-    for (int y = 0; y < s->height; ++y) {
-        const std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch);
-        int found = 0;
-        for (int x = 0; x < s->width; ++x) {
-            Pixel v;
-            std::memcpy(&v, row + x * sizeof(Pixel), sizeof(Pixel));
-            found |= v == value;
-        }
-        if (found) return true;
+bool ScanKeyRow(const std::uint8_t* row, int width, Pixel key, std::vector<KeySpan>* spans) {
+    auto at = [row](int x) {
+        Pixel v;
+        std::memcpy(&v, row + x * sizeof(Pixel), sizeof(Pixel));
+        return v;
+    };
+    int found = 0;
+    for (int x = 0; x < width; ++x) found |= at(x) == key;
+    if (!found) {
+        spans->push_back({0, static_cast<std::uint16_t>(width), 0});
+        return false;
     }
-    return false;
+    const std::size_t first = spans->size();
+    for (int x = 0; x < width;) {
+        while (x < width && at(x) == key) ++x;
+        if (x == width) break;
+        const int left = x;
+        while (x < width && at(x) != key) ++x;
+        if (spans->size() > first && left - spans->back().right < kJoinGap) {
+            spans->back().right = static_cast<std::uint16_t>(x);
+            spans->back().mixed = 1;
+        } else {
+            spans->push_back({static_cast<std::uint16_t>(left), static_cast<std::uint16_t>(x), 0});
+        }
+    }
+    return true;
+}
+
+// Scans every row; true when no pixel is key-coloured. Reuses the vectors' room, so scanning a
+// picture again after it was reloaded allocates nothing.
+template <typename Pixel>
+bool ScanKeySpans(Surface* s, Pixel key) {
+    s->keySpans.clear();
+    s->keySpanRows.clear();
+    bool keyFree = true;
+    for (int y = 0; y < s->height; ++y) {
+        s->keySpanRows.push_back(static_cast<std::uint32_t>(s->keySpans.size()));
+        const std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch);
+        if (ScanKeyRow(row, s->width, key, &s->keySpans)) keyFree = false;
+    }
+    s->keySpanRows.push_back(static_cast<std::uint32_t>(s->keySpans.size()));
+    return keyFree;
+}
+
+// A keyed row from a scanned picture: columns [left, right) of source row `y` to `dp`. Only the
+// row's stretches are looked at; a stretch without gaps is a plain copy.
+template <typename Pixel>
+void KeyedSpans(std::uint8_t* dp, const Surface* src, int left, int right, int y, Pixel key) {
+    const std::uint8_t* sp = src->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(src->pitch);
+    const KeySpan* span = src->keySpans.data() + src->keySpanRows[static_cast<std::size_t>(y)];
+    const KeySpan* end = src->keySpans.data() + src->keySpanRows[static_cast<std::size_t>(y) + 1];
+    for (; span != end && span->left < right; ++span) {
+        if (span->right <= left) continue;
+        const int a = std::max<int>(span->left, left);
+        const int b = std::min<int>(span->right, right);
+        std::uint8_t* out = dp + static_cast<std::size_t>(a - left) * sizeof(Pixel);
+        const std::uint8_t* in = sp + static_cast<std::size_t>(a) * sizeof(Pixel);
+        if (span->mixed) {
+            KeyedRow(out, in, b - a, key);
+        } else {
+            std::memcpy(out, in, static_cast<std::size_t>(b - a) * sizeof(Pixel));
+        }
+    }
 }
 
 }  // namespace
@@ -229,7 +285,7 @@ GfxResult LockSurface(Surface* surface) {
     if (surface->lost) return kGfxSurfaceLost;
     if (ShouldFail(GfxOp::Lock)) return kGfxFailed;
     surface->locked = true;
-    surface->keyFree = false;  // the lock's holder may write
+    ForgetKeyScan(surface);  // the lock's holder may write
     return kGfxOk;
 }
 
@@ -253,17 +309,16 @@ void SetSourceColorKey(Surface* surface, std::uint32_t key) {
     if (!surface) return;
     surface->hasColorKey = true;
     surface->colorKey = key;
-    surface->keyFree = false;
+    ForgetKeyScan(surface);
 }
 
 void CheckKeyFree(Surface* s) {
     if (!s) return;
-    if (!s->hasColorKey) {
-        s->keyFree = false;
-        return;
-    }
-    s->keyFree = s->bitsPerPixel == 16 ? !HasPixel(s, static_cast<std::uint16_t>(s->colorKey))
-                                       : !HasPixel(s, s->colorKey);
+    ForgetKeyScan(s);
+    if (!s->hasColorKey) return;
+    s->keyFree = s->bitsPerPixel == 16 ? ScanKeySpans(s, static_cast<std::uint16_t>(s->colorKey))
+                                       : ScanKeySpans(s, s->colorKey);
+    s->keySpansReady = true;
 }
 
 std::uint32_t ReadPixel(const Surface* s, int x, int y) {
@@ -281,7 +336,7 @@ std::uint32_t ReadPixel(const Surface* s, int x, int y) {
 
 void WritePixel(Surface* s, int x, int y, std::uint32_t value) {
     if (!s || x < 0 || y < 0 || x >= s->width || y >= s->height) return;
-    s->keyFree = false;
+    ForgetKeyScan(s);
     std::uint8_t* p = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
     if (s->bitsPerPixel == 16) {
         auto v = static_cast<std::uint16_t>(value);
@@ -315,7 +370,7 @@ GfxResult FillRect(Surface* s, const GfxRect& r, std::uint32_t value) {
     if (!s) return kGfxInvalidObject;
     if (s->lost) return kGfxSurfaceLost;
     if (!RectInside(s, r)) return kGfxInvalidRect;
-    s->keyFree = false;
+    ForgetKeyScan(s);
     const int w = r.right - r.left;
     if (w == 0 || r.bottom == r.top) return kGfxOk;
     const bool wide = s->bitsPerPixel != 16;
@@ -360,7 +415,7 @@ GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& r, b
     const int h = r.bottom - r.top;
     if (w == 0 || h == 0) return kGfxOk;
     // Cleared first: a copy within one surface keeps its pixel-by-pixel keyed order.
-    dst->keyFree = false;
+    ForgetKeyScan(dst);
     const bool wide = src->bitsPerPixel != 16;
     const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(BytesPerPixel(src));
     // A picture without a key-coloured pixel draws the same with or without its key.
@@ -373,6 +428,12 @@ GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& r, b
         std::uint8_t* dp = PixelAt(dst, x, y + row);
         if (!keyed) {
             std::memmove(dp, sp, rowBytes);
+        } else if (src->keySpansReady && src != dst) {
+            if (wide) {
+                KeyedSpans(dp, src, r.left, r.right, r.top + row, src->colorKey);
+            } else {
+                KeyedSpans(dp, src, r.left, r.right, r.top + row, static_cast<std::uint16_t>(src->colorKey));
+            }
         } else if (src == dst) {
             if (wide) {
                 KeyedPixels(dp, sp, w, src->colorKey);
@@ -397,7 +458,7 @@ void ClearGfxFailures() {
 void MarkAllSurfacesLost() {
     for (auto& s : g_surfaces) {
         s->lost = true;
-        s->keyFree = false;
+        ForgetKeyScan(s.get());
         std::fill(s->pixels.begin(), s->pixels.end(), std::uint8_t{0});
     }
 }

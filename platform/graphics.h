@@ -72,8 +72,9 @@ void UnlockSurface(Surface* surface);
 GfxResult GetSurfacePixelMasks(const Surface* surface, PixelMasks* masks);
 PixelMasks MasksForDepth(int bitsPerPixel);
 void SetSourceColorKey(Surface* surface, std::uint32_t key);
-// Looks for a pixel equal to the colour key and sets `keyFree` when there is none (a surface
-// without a key is never key-free). For pictures, once they are loaded and keyed.
+// Looks for pixels equal to the colour key: sets `keyFree` when there is none (a surface without
+// a key is never key-free) and notes each row's stretches of drawn pixels, which keyed copies from
+// the surface then keep to. For pictures, once they are loaded and keyed.
 void CheckKeyFree(Surface* surface);
 
 // Pixel access (no bounds beyond the surface: outside reads 0, outside writes do nothing).

@@ -6,6 +6,14 @@
 
 namespace platform {
 
+// A stretch of one row of a keyed picture, found when the picture was loaded: pixels that are
+// all drawn (`mixed` 0), or drawn ones with a few short gaps of key-coloured ones (`mixed` 1).
+// The row's pixels outside its stretches are all key-coloured.
+struct KeySpan {
+    std::uint16_t left, right;  // right exclusive
+    std::uint16_t mixed;
+};
+
 struct Surface {
     int width = 0;
     int height = 0;
@@ -17,9 +25,21 @@ struct Surface {
     // No pixel equals the colour key, as found when a picture was loaded: keyed copies from the
     // surface are then plain row copies. Every write into the surface clears it.
     bool keyFree = false;
+    // The stretches of each row that a keyed copy has to look at: row y's are
+    // keySpans[keySpanRows[y]] up to keySpans[keySpanRows[y + 1]]. Valid while `keySpansReady`,
+    // which every write into the surface clears with `keyFree`.
+    std::vector<KeySpan> keySpans;
+    std::vector<std::uint32_t> keySpanRows;
+    bool keySpansReady = false;
     bool systemMemory = false;  // placement asked for at creation (recorded only)
     bool lost = false;          // taken away by the system: copies fail until restored
     bool locked = false;
 };
+
+// Forgets what the key scan found: for every write into a surface's pixels.
+inline void ForgetKeyScan(Surface* s) {
+    s->keyFree = false;
+    s->keySpansReady = false;
+}
 
 }  // namespace platform

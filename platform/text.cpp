@@ -256,7 +256,7 @@ int TextOutUtf8(const TextDC& dc, int x, int y, const char* text) {
     int left = std::max(x, 0), right = std::min(x + t->width, s.width);
     int top = std::max(y, 0), bottom = std::min(y + cellHeight, s.height);
     Rgb fg = FromColorRef(dc.textColor), bg = FromColorRef(dc.bkColor);
-    s.keyFree = false;
+    ForgetKeyScan(&s);
     for (int py = top; py < bottom; ++py) {
         std::uint8_t* row = s.pixels.data() + static_cast<std::size_t>(py) * s.pitch;
         int ty = py - y;

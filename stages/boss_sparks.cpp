@@ -53,7 +53,8 @@ void DrawMissileSparks(FragmentGroup (&sparks)[kMissileCount]) {
     for (const FragmentGroup& group : sparks) {
         for (int p = 0; p < kSparksPerMissile; ++p) {
             const FragmentGroup::Particle& s = group.particles[p];
-            Blit(static_cast<int>(s.x), static_cast<int>(s.y), g_ImgHAHEN2, 0, 0, kSparkSize, kSparkSize);
+            BlitUnlessClippedAway(static_cast<int>(s.x), static_cast<int>(s.y), g_ImgHAHEN2, 0, 0, kSparkSize,
+                                  kSparkSize);
         }
     }
 }

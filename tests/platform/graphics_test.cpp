@@ -89,10 +89,10 @@ TEST_F(Graphics, KeyedCopySkipsTheKeyAndFormatsMustMatch) {
 }
 
 // Pixels of a few values, with runs of the key long and short, so that the copy's blocks meet
-// every mix of keyed and plain pixels.
+// every mix of keyed and plain pixels; the last row holds no key.
 std::uint32_t Pattern(int x, int y, std::uint32_t key) {
     const int run = (x / 11 + y) % 4;
-    if (run == 0 || (run == 2 && (x * 7 + y) % 3 == 0)) return key;
+    if (y < 6 && (run == 0 || (run == 2 && (x * 7 + y) % 3 == 0))) return key;
     return 0x00102030u + static_cast<std::uint32_t>(x * 977 + y * 131);
 }
 
@@ -106,21 +106,27 @@ TEST_F(Graphics, KeyedCopiesAndFillsMatchPixelByPixelAtBothDepths) {
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 90; ++x) WritePixel(src, x, y, Pattern(x, y, key));
         SetSourceColorKey(src, key);
-        // Widths around the copy's block sizes, at odd offsets on both sides.
-        for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 33, 90}) {
-            for (int left : {0, 3}) {
-                if (left + w > 90) continue;
-                const int x = 5 - left;
-                FillRect(dst, GfxRect{0, 0, 100, 9}, 0x5A5A);
-                ASSERT_EQ(FastCopy(dst, x, 1, src, GfxRect{left, 0, left + w, 7}, true), kGfxOk);
-                for (int yy = 0; yy < 9; ++yy)
-                    for (int xx = 0; xx < 100; ++xx) {
-                        const bool inside = xx >= x && xx < x + w && yy >= 1 && yy < 8;
-                        const std::uint32_t s = inside ? ReadPixel(src, xx - x + left, yy - 1) : key;
-                        const std::uint32_t want = s == key ? 0x5A5Au : s;
-                        ASSERT_EQ(ReadPixel(dst, xx, yy), want)
-                            << "w " << w << " left " << left << " at " << xx << "," << yy;
-                    }
+        // Widths around the copy's block sizes, at odd offsets on both sides; unscanned, then
+        // scanned as a loaded picture is, so that the copy keeps to the rows' stretches.
+        for (bool scanned : {false, true}) {
+            if (scanned) CheckKeyFree(src);
+            ASSERT_EQ(src->keySpansReady, scanned);
+            for (int w : {1, 7, 8, 9, 15, 16, 17, 31, 33, 90}) {
+                for (int left : {0, 3, 12, 40}) {
+                    if (left + w > 90) continue;
+                    const int x = 5 - left % 4;
+                    const int top = left / 3 % 2;  // from the first row or from the second
+                    FillRect(dst, GfxRect{0, 0, 100, 9}, 0x5A5A);
+                    ASSERT_EQ(FastCopy(dst, x, 1, src, GfxRect{left, top, left + w, 7}, true), kGfxOk);
+                    for (int yy = 0; yy < 9; ++yy)
+                        for (int xx = 0; xx < 100; ++xx) {
+                            const bool inside = xx >= x && xx < x + w && yy >= 1 && yy < 8 - top;
+                            const std::uint32_t s = inside ? ReadPixel(src, xx - x + left, yy - 1 + top) : key;
+                            const std::uint32_t want = s == key ? 0x5A5Au : s;
+                            ASSERT_EQ(ReadPixel(dst, xx, yy), want)
+                                << "w " << w << " left " << left << " at " << xx << "," << yy;
+                        }
+                }
             }
         }
         // Fills: black, a colour whose bytes repeat, and others (above 16 bits the value is cut).
@@ -139,7 +145,7 @@ TEST_F(Graphics, KeyedCopiesAndFillsMatchPixelByPixelAtBothDepths) {
     }
 }
 
-TEST_F(Graphics, KeyFreePicturesCopyWholeUntilWrittenTo) {
+TEST_F(Graphics, ScannedPicturesForgetTheScanWhenWrittenTo) {
     Surface* pic = CreateSurface(4, 1, false);
     Surface* dst = CreateSurface(4, 1, false);
     FillRect(pic, GfxRect{0, 0, 4, 1}, 0x202020);
@@ -153,43 +159,58 @@ TEST_F(Graphics, KeyFreePicturesCopyWholeUntilWrittenTo) {
     CheckKeyFree(pic);
     EXPECT_FALSE(pic->keyFree);  // a keyed pixel is there now
 
-    // Every way of writing into a key-free picture forgets that it was one, so that a key-coloured
-    // pixel written afterwards stays transparent.
-    Surface* other = CreateSurface(4, 1, false);
+    // Every way of writing into a scanned picture forgets the scan: a key-coloured pixel written
+    // into a key-free picture stays transparent, and a drawn pixel written into a long keyed gap
+    // (which no stretch of its row covers) shows.
+    ReleaseSurface(pic);
+    ReleaseSurface(dst);
+    pic = CreateSurface(12, 1, false);
+    dst = CreateSurface(12, 1, false);
+    Surface* other = CreateSurface(12, 1, false);
     struct Writer {
         const char* what;
-        void (*write)(Surface* pic, Surface* other);
+        void (*write)(Surface* pic, Surface* other, std::uint32_t value);
     };
     const Writer writers[] = {
-        {"pixel", [](Surface* p, Surface*) { WritePixel(p, 1, 0, 0); }},
-        {"fill", [](Surface* p, Surface*) { FillRect(p, GfxRect{1, 0, 2, 1}, 0); }},
-        {"copy into it", [](Surface* p, Surface* o) { FastCopy(p, 1, 0, o, GfxRect{0, 0, 1, 1}, false); }},
-        {"lock", [](Surface* p, Surface*) {
+        {"pixel", [](Surface* p, Surface*, std::uint32_t v) { WritePixel(p, 1, 0, v); }},
+        {"fill", [](Surface* p, Surface*, std::uint32_t v) { FillRect(p, GfxRect{1, 0, 2, 1}, v); }},
+        {"copy into it",
+         [](Surface* p, Surface* o, std::uint32_t) { FastCopy(p, 1, 0, o, GfxRect{0, 0, 1, 1}, false); }},
+        {"lock", [](Surface* p, Surface*, std::uint32_t v) {
              LockSurface(p);
-             std::memset(p->pixels.data() + 4, 0, 4);
+             std::memcpy(p->pixels.data() + 4, &v, 4);
              UnlockSurface(p);
          }},
-        {"new key", [](Surface* p, Surface*) { SetSourceColorKey(p, 0x202020); }},
-        {"loss", [](Surface* p, Surface*) {
+        {"new key", [](Surface* p, Surface*, std::uint32_t) { SetSourceColorKey(p, 0x202020); }},
+        {"loss", [](Surface* p, Surface*, std::uint32_t v) {
              MarkAllSurfacesLost();
              RestoreSurface(p);
-             FillRect(p, GfxRect{0, 0, 4, 1}, 0x303030);
-             WritePixel(p, 1, 0, 0);
+             FillRect(p, GfxRect{0, 0, 12, 1}, 0x303030);
+             WritePixel(p, 1, 0, v);
          }},
     };
-    for (const Writer& w : writers) {
-        SCOPED_TRACE(w.what);
-        SetSourceColorKey(pic, 0);
-        FillRect(pic, GfxRect{0, 0, 4, 1}, 0x202020);
-        FillRect(other, GfxRect{0, 0, 4, 1}, 0);
-        CheckKeyFree(pic);
-        ASSERT_TRUE(pic->keyFree);
-        w.write(pic, other);
-        EXPECT_FALSE(pic->keyFree);
-        RestoreSurface(dst);  // after the loss
-        FillRect(dst, GfxRect{0, 0, 4, 1}, 0x777777);
-        ASSERT_EQ(FastCopy(dst, 0, 0, pic, GfxRect{0, 0, 4, 1}, true), kGfxOk);
-        EXPECT_EQ(ReadPixel(dst, 1, 0), ReadPixel(pic, 1, 0) == pic->colorKey ? 0x777777u : ReadPixel(pic, 1, 0));
+    for (bool keyFree : {true, false}) {
+        const std::uint32_t value = keyFree ? 0 : 0x404040;
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(std::string(w.what) + (keyFree ? " into a key-free picture" : " into a keyed gap"));
+            RestoreSurface(other);  // after the loss
+            SetSourceColorKey(pic, 0);
+            FillRect(pic, GfxRect{0, 0, 12, 1}, 0x202020);
+            if (!keyFree) FillRect(pic, GfxRect{1, 0, 10, 1}, 0);
+            FillRect(other, GfxRect{0, 0, 12, 1}, value);
+            CheckKeyFree(pic);
+            ASSERT_EQ(pic->keyFree, keyFree);
+            w.write(pic, other, value);
+            EXPECT_FALSE(pic->keyFree);
+            EXPECT_FALSE(pic->keySpansReady);
+            RestoreSurface(dst);  // after the loss
+            FillRect(dst, GfxRect{0, 0, 12, 1}, 0x777777);
+            ASSERT_EQ(FastCopy(dst, 0, 0, pic, GfxRect{0, 0, 12, 1}, true), kGfxOk);
+            for (int x = 0; x < 12; ++x) {
+                const std::uint32_t p = ReadPixel(pic, x, 0);
+                EXPECT_EQ(ReadPixel(dst, x, 0), p == pic->colorKey ? 0x777777u : p) << "at " << x;
+            }
+        }
     }
     ReleaseSurface(pic);
     ReleaseSurface(dst);
