@@ -85,6 +85,10 @@ std::atomic<bool> g_loaderDone{false};
 bool g_loadTried = false;
 fluid_settings_t* g_loadedSettings = nullptr;
 fluid_synth_t* g_loadedSynth = nullptr;
+// True while the synthesiser is as a reset leaves it: nothing has reached it since it was loaded or
+// last reset, so a rewind need not reset it again (a reset takes about a tenth of a millisecond,
+// which the first stage frame, starting the first piece, would otherwise spend).
+bool g_synthAtDefaults = true;
 
 bool g_recording = false;
 std::vector<std::string> g_recorded;
@@ -276,6 +280,7 @@ Track* NextTrack() {
 }
 
 void Dispatch(const Event& e) {
+    g_synthAtDefaults = false;
     int ch = e.status & 0x0F;
     switch (e.status & 0xF0) {
         case 0x80: fluid_synth_noteoff(g_synth, ch, e.data1); return;
@@ -361,6 +366,7 @@ void JoinLoaderLocked() {
     if (!g_loadedSynth) return;
     g_synth = g_loadedSynth;
     g_settings = g_loadedSettings;
+    g_synthAtDefaults = true;
     g_loadedSynth = nullptr;
     g_loadedSettings = nullptr;
 }
@@ -438,7 +444,8 @@ int OnDevice(const std::string_view* w, int count, std::string* reply, std::size
         g_seq.ended = false;
         g_seq.playing = false;
         // Every channel back to its defaults, as at the start of any piece.
-        fluid_synth_system_reset(g_synth);
+        if (!g_synthAtDefaults) fluid_synth_system_reset(g_synth);
+        g_synthAtDefaults = true;
         Rewind();
         return 0;
     }
