@@ -11,11 +11,13 @@ deadline=${deadline:-90}
 # Runs a command in a virtual X display of its own, SCREEN being WIDTHxHEIGHT; returns its status.
 # The server picks a free display number itself (-displayfd), so scripts that run at the same time
 # never share, or shut down, each other's display (xvfb-run -a can hand two of them the same one).
+# -noreset: a server resets when its last client leaves, and a game started just then (after a
+# game that ended, with no other client connected) would find no display.
 in_own_xvfb() {  # SCREEN COMMAND...
   local screen="$1" dir xpid number status
   shift
   dir="$(mktemp -d)"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${screen}x24" 3>"$dir/display" 2>"$dir/log" &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${screen}x24" 3>"$dir/display" 2>"$dir/log" &
   xpid=$!
   if ! deadline=30 wait_for grep -q . "$dir/display"; then
     echo "FAIL: no virtual display"; cat "$dir/log"; kill "$xpid" 2>/dev/null; rm -rf "$dir"; return 1
