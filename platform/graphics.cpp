@@ -167,23 +167,68 @@ bool ScanKeySpans(Surface* s, Pixel key) {
     return keyFree;
 }
 
-// A keyed row from a scanned picture: columns [left, right) of source row `y` to `dp`. Only the
-// row's stretches are looked at; a stretch without gaps is a plain copy.
+// `N` bytes from `s` to `d` as one move the compiler keeps in registers.
+template <std::size_t N>
+void Move(std::uint8_t* d, const std::uint8_t* s) {
+    std::uint8_t t[N];
+    std::memcpy(t, s, N);
+    std::memcpy(d, t, N);
+}
+
+// A drawn stretch of `n` bytes (whole pixels, so at least 2) between different surfaces. A
+// sprite's stretches are short, so they move in words without a library call: two moves that
+// may overlap each other cover any length between one word and two.
+void CopyStretch(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    if (n > 256) {
+        std::memcpy(d, s, n);
+    } else if (n > 32) {
+        for (std::size_t i = 0; i + 32 < n; i += 32) Move<32>(d + i, s + i);
+        Move<32>(d + n - 32, s + n - 32);
+    } else if (n >= 16) {
+        Move<16>(d, s);
+        Move<16>(d + n - 16, s + n - 16);
+    } else if (n >= 8) {
+        Move<8>(d, s);
+        Move<8>(d + n - 8, s + n - 8);
+    } else if (n >= 4) {
+        Move<4>(d, s);
+        Move<4>(d + n - 4, s + n - 4);
+    } else {
+        Move<2>(d, s);
+    }
+}
+
+// A keyed copy of columns [r.left, r.right) of rows [r.top, r.bottom) of a scanned picture into
+// another surface at `dp`. Only each row's stretches are looked at; a stretch without gaps is a
+// plain copy.
 template <typename Pixel>
-void KeyedSpans(std::uint8_t* dp, const Surface* src, int left, int right, int y, Pixel key) {
-    const std::uint8_t* sp = src->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(src->pitch);
-    const KeySpan* span = src->keySpans.data() + src->keySpanRows[static_cast<std::size_t>(y)];
-    const KeySpan* end = src->keySpans.data() + src->keySpanRows[static_cast<std::size_t>(y) + 1];
-    for (; span != end && span->left < right; ++span) {
-        if (span->right <= left) continue;
-        const int a = std::max<int>(span->left, left);
-        const int b = std::min<int>(span->right, right);
-        std::uint8_t* out = dp + static_cast<std::size_t>(a - left) * sizeof(Pixel);
-        const std::uint8_t* in = sp + static_cast<std::size_t>(a) * sizeof(Pixel);
-        if (span->mixed) {
-            KeyedRow(out, in, b - a, key);
-        } else {
-            std::memcpy(out, in, static_cast<std::size_t>(b - a) * sizeof(Pixel));
+void KeyedSpanRows(std::uint8_t* dp, std::size_t dstPitch, const Surface* src, const GfxRect& r) {
+    const Pixel key = static_cast<Pixel>(src->colorKey);
+    const KeySpan* spans = src->keySpans.data();
+    const std::uint32_t* rows = src->keySpanRows.data();
+    const std::size_t srcPitch = static_cast<std::size_t>(src->pitch);
+    const std::uint8_t* sp = src->pixels.data() + static_cast<std::size_t>(r.top) * srcPitch;
+    // Out of whole rows every stretch is drawn as it stands.
+    const bool whole = r.left == 0 && r.right == src->width;
+    dp -= static_cast<std::size_t>(r.left) * sizeof(Pixel);
+    for (int y = r.top; y < r.bottom; ++y, sp += srcPitch, dp += dstPitch) {
+        const KeySpan* end = spans + rows[y + 1];
+        for (const KeySpan* span = spans + rows[y]; span != end; ++span) {
+            int a = span->left;
+            int b = span->right;
+            if (!whole) {
+                if (a >= r.right) break;
+                if (b <= r.left) continue;
+                a = std::max(a, r.left);
+                b = std::min(b, r.right);
+            }
+            std::uint8_t* out = dp + static_cast<std::size_t>(a) * sizeof(Pixel);
+            const std::uint8_t* in = sp + static_cast<std::size_t>(a) * sizeof(Pixel);
+            if (span->mixed) {
+                KeyedRow(out, in, b - a, key);
+            } else {
+                CopyStretch(out, in, static_cast<std::size_t>(b - a) * sizeof(Pixel));
+            }
         }
     }
 }
@@ -420,6 +465,15 @@ GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& r, b
     const std::size_t rowBytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(BytesPerPixel(src));
     // A picture without a key-coloured pixel draws the same with or without its key.
     const bool keyed = useSourceKey && src->hasColorKey && !src->keyFree;
+    if (keyed && src->keySpansReady && src != dst) {
+        std::uint8_t* dp = PixelAt(dst, x, y);
+        if (wide) {
+            KeyedSpanRows<std::uint32_t>(dp, static_cast<std::size_t>(dst->pitch), src, r);
+        } else {
+            KeyedSpanRows<std::uint16_t>(dp, static_cast<std::size_t>(dst->pitch), src, r);
+        }
+        return kGfxOk;
+    }
     // Copy rows in the direction that keeps an overlapping copy within one surface correct.
     const bool upward = src == dst && y > r.top;
     for (int i = 0; i < h; ++i) {
@@ -428,12 +482,6 @@ GfxResult FastCopy(Surface* dst, int x, int y, Surface* src, const GfxRect& r, b
         std::uint8_t* dp = PixelAt(dst, x, y + row);
         if (!keyed) {
             std::memmove(dp, sp, rowBytes);
-        } else if (src->keySpansReady && src != dst) {
-            if (wide) {
-                KeyedSpans(dp, src, r.left, r.right, r.top + row, src->colorKey);
-            } else {
-                KeyedSpans(dp, src, r.left, r.right, r.top + row, static_cast<std::uint16_t>(src->colorKey));
-            }
         } else if (src == dst) {
             if (wide) {
                 KeyedPixels(dp, sp, w, src->colorKey);

@@ -492,6 +492,9 @@ void PollMusicNotify() {
     bool post = false;
     {
         std::lock_guard<std::mutex> lock(AudioMutex());
+        // A loader that is done is taken in here, between frames, rather than by the first
+        // piece's open inside a stage's first frame.
+        if (g_loaderDone && g_loader.joinable()) JoinLoaderLocked();
         if (g_seq.ended && g_seq.notifyPending) {
             post = true;
             g_seq.notifyPending = false;
