@@ -1,8 +1,13 @@
 // Whole-game benchmark: plays the game headless from the first title frame through the three
 // stages and the ending back to the title, at the real 60 frames per second on the virtual clock,
 // once with no fire key and once with every fire key held, on each profile given (default fs800,
-// fs800_sys and win600). Each run is a child process of its own, so every run starts the program
+// fs800_sys and win600). Each play is a child process of its own, so every play starts the program
 // from its load-time globals. Prints one table row per run, then the frames that allocated.
+//
+// Every run is played kPlays times with the same seed and keys, so each frame does the same work
+// in every play; a frame's time is the least of its plays. A hiccup of a busy machine (another
+// process, an interrupt) seldom hits the same frame in every play, so the busiest frame is the
+// game's own and not the machine's. The worst single play's busiest frame is shown beside it.
 //
 // Times are CPU time of the main thread. "c" is one memcpy of the profile's back buffer, timed in
 // the same run, so the figures compare across machines and loads. The music is real: the mixer
@@ -25,6 +30,7 @@
 #include "engine/profile.h"
 #include "game/play_state.h"
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/resources.h"
 #include "platform/winapi.h"
 #include "tests/harness/alloc_count.h"
@@ -33,6 +39,7 @@
 namespace {
 
 constexpr int kMaxFrames = 200000;  // about 55 minutes of play; a whole game is far shorter
+constexpr int kPlays = 3;
 constexpr int kMixSamplesPerFrame = platform::kMixRate / 60;
 constexpr int kCopyEvery = 256;     // frames between two samples of the copy time
 constexpr int kCopiesPerSample = 4;
@@ -52,22 +59,14 @@ struct AllocFrames {
     FrameAt last;
 };
 
-// What a child sends back through its pipe: plain data only.
+// What a child sends back through its pipe: plain data only, followed by the frames' places and
+// times.
 struct RunResult {
     bool ok;
     char error[96];
     int frames;
     double startupMs;
     double copyUs;
-    double medianUs;
-    double p99Us;
-    double busiestUs;
-    FrameAt busiest;
-    double quietBusiestUs;  // the busiest gameplay frame that allocates nothing
-    FrameAt quietBusiest;
-    double steadyBusiestUs;  // the busiest median of five gameplay frames in a row
-    FrameAt steadyBusiest;
-    double mixMedianUs;
     double speed;
     long allocs;  // by the frames' loop passes
     int allocFrames;
@@ -78,12 +77,31 @@ struct RunResult {
     FrameAt firstMixAlloc;
 };
 
-// Per-frame records, static: the benchmark itself allocates nothing while it plays.
+// The figures of a run, from the least time of each frame over its plays.
+struct Summary {
+    double copyUs;
+    double medianUs;
+    double p99Us;
+    double busiestUs;
+    FrameAt busiest;
+    double quietBusiestUs;  // the busiest gameplay frame that allocates nothing
+    FrameAt quietBusiest;
+    double worstPlayBusiestUs;  // the busiest gameplay frame of the worst single play
+    double mixMedianUs;
+    double speed;  // the median play's
+};
+
+// Per-frame records, static: the benchmark itself allocates nothing while it plays. A child fills
+// g_frameAt, g_frameUs and g_mixUs; the parent reads each play into g_play*.
 float g_frameUs[kMaxFrames];
 float g_mixUs[kMaxFrames];
 FrameAt g_frameAt[kMaxFrames];
 bool g_frameAllocates[kMaxFrames];
 float g_sorted[kMaxFrames];
+FrameAt g_playAt[kPlays][kMaxFrames];
+float g_playUs[kPlays][kMaxFrames];
+float g_playMixUs[kPlays][kMaxFrames];
+bool g_playAllocates[kPlays][kMaxFrames];
 float g_copyUs[kMaxFrames / kCopyEvery * kCopiesPerSample + 64];
 int g_copySamples = 0;
 std::int16_t g_mix[2 * kMixSamplesPerFrame];
@@ -154,6 +172,8 @@ void Fail(RunResult* r, const char* what) {
 void Play(const DisplayProfile& profile, bool fire, bool whole, RunResult* r) {
     alloc_count::CountThisThread();
     const double startWall = WallUs();
+    // The seed of the start-up and of every stage: every play of a run is the same game.
+    platform::SetVirtualWallTime(1234567890);
     RegisterGameResources();
     platform::SetAudioOutput(platform::AudioOutput::kMixerOnly);
     if (harness::StartHeadless(profile) != 1) return Fail(r, "the program did not start");
@@ -216,30 +236,6 @@ void Play(const DisplayProfile& profile, bool fire, bool whole, RunResult* r) {
     }
 
     r->copyUs = Quantile(g_copyUs, g_copySamples, 0.5);
-    r->medianUs = Quantile(g_frameUs, r->frames, 0.5);
-    r->p99Us = Quantile(g_frameUs, r->frames, 0.99);
-    r->mixMedianUs = Quantile(g_mixUs, r->frames, 0.5);
-    for (int i = 0; i < r->frames; ++i) {
-        if (!IsGameplay(g_frameAt[i].state)) continue;
-        if (g_frameUs[i] > r->busiestUs) {
-            r->busiestUs = g_frameUs[i];
-            r->busiest = g_frameAt[i];
-        }
-        if (!g_frameAllocates[i] && g_frameUs[i] > r->quietBusiestUs) {
-            r->quietBusiestUs = g_frameUs[i];
-            r->quietBusiest = g_frameAt[i];
-        }
-    }
-    for (int i = 2; i + 2 < r->frames; ++i) {
-        if (!IsGameplay(g_frameAt[i].state)) continue;
-        float window[5];
-        std::copy(g_frameUs + i - 2, g_frameUs + i + 3, window);
-        std::nth_element(window, window + 2, window + 5);
-        if (window[2] > r->steadyBusiestUs) {
-            r->steadyBusiestUs = window[2];
-            r->steadyBusiest = g_frameAt[i];
-        }
-    }
     r->speed = r->frames * (1e6 / 60.0) / loopWallUs;
     r->ok = true;
 }
@@ -250,8 +246,31 @@ struct Run {
     bool whole;
 };
 
-// Runs in a child process of its own and reads the result back.
-RunResult RunInChild(const Run& run) {
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, std::size_t size) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t n = read(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Plays in a child process of its own and reads the result back; a whole game's frames go to
+// play slot `play`.
+RunResult RunInChild(const Run& run, int play) {
     RunResult r{};
     int fds[2];
     if (pipe(fds) != 0) {
@@ -264,23 +283,87 @@ RunResult RunInChild(const Run& run) {
         close(fds[0]);
         RunResult mine{};
         Play(*run.profile, run.fire, run.whole, &mine);
-        ssize_t written = write(fds[1], &mine, sizeof mine);
+        const std::size_t n = run.whole && mine.ok ? static_cast<std::size_t>(mine.frames) : 0;
+        bool written = WriteAll(fds[1], &mine, sizeof mine) && WriteAll(fds[1], g_frameAt, n * sizeof(FrameAt)) &&
+                       WriteAll(fds[1], g_frameUs, n * sizeof(float)) && WriteAll(fds[1], g_mixUs, n * sizeof(float)) &&
+                       WriteAll(fds[1], g_frameAllocates, n * sizeof(bool));
         close(fds[1]);
-        std::exit(written == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
+        std::exit(written ? 0 : 1);
     }
     close(fds[1]);
-    std::size_t got = 0;
-    while (child > 0 && got < sizeof r) {
-        ssize_t n = read(fds[0], reinterpret_cast<char*>(&r) + got, sizeof r - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+    bool got = child > 0 && ReadAll(fds[0], &r, sizeof r);
+    if (got && run.whole && r.ok) {
+        const std::size_t n = static_cast<std::size_t>(std::clamp(r.frames, 0, kMaxFrames));
+        got = ReadAll(fds[0], g_playAt[play], n * sizeof(FrameAt)) && ReadAll(fds[0], g_playUs[play], n * sizeof(float)) &&
+              ReadAll(fds[0], g_playMixUs[play], n * sizeof(float)) && ReadAll(fds[0], g_playAllocates[play], n * sizeof(bool));
     }
     close(fds[0]);
     int status = 0;
     if (child > 0) waitpid(child, &status, 0);
-    if (got != sizeof r) {
+    if (!got) {
         r = RunResult{};
         std::snprintf(r.error, sizeof r.error, "the run stopped (status %d)", status);
+    }
+    return r;
+}
+
+// The busiest gameplay frame of `us`.
+double Busiest(const FrameAt* at, const float* us, int frames, FrameAt* where) {
+    double busiest = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        if (!IsGameplay(at[i].state) || us[i] <= busiest) continue;
+        busiest = us[i];
+        if (where) *where = at[i];
+    }
+    return busiest;
+}
+
+// Plays a run kPlays times; `s` gets the figures from each frame's least time. The result is
+// the first play's, or the first failure.
+RunResult PlayRun(const Run& run, Summary* s) {
+    *s = Summary{};
+    RunResult results[kPlays];
+    float copyUs[kPlays];
+    float speed[kPlays];
+    for (int p = 0; p < kPlays; ++p) {
+        results[p] = RunInChild(run, p);
+        if (!results[p].ok) return results[p];
+        copyUs[p] = static_cast<float>(results[p].copyUs);
+        speed[p] = static_cast<float>(results[p].speed);
+    }
+    RunResult r = results[0];
+    const int frames = r.frames;
+    for (int p = 1; p < kPlays; ++p) {
+        bool same = results[p].frames == frames;
+        for (int i = 0; same && i < frames; ++i)
+            same = g_playAt[p][i].state == g_playAt[0][i].state && g_playAt[p][i].stateFrame == g_playAt[0][i].stateFrame;
+        if (!same) {
+            r.ok = false;
+            std::snprintf(r.error, sizeof r.error, "play %d took another course than play 1", p + 1);
+            return r;
+        }
+    }
+    for (int i = 0; i < frames; ++i) {
+        g_frameAt[i] = g_playAt[0][i];
+        g_frameUs[i] = g_playUs[0][i];
+        g_mixUs[i] = g_playMixUs[0][i];
+        for (int p = 1; p < kPlays; ++p) {
+            g_frameUs[i] = std::min(g_frameUs[i], g_playUs[p][i]);
+            g_mixUs[i] = std::min(g_mixUs[i], g_playMixUs[p][i]);
+        }
+    }
+    s->copyUs = Quantile(copyUs, kPlays, 0.5);
+    s->speed = Quantile(speed, kPlays, 0.5);
+    s->medianUs = Quantile(g_frameUs, frames, 0.5);
+    s->p99Us = Quantile(g_frameUs, frames, 0.99);
+    s->mixMedianUs = Quantile(g_mixUs, frames, 0.5);
+    s->busiestUs = Busiest(g_frameAt, g_frameUs, frames, &s->busiest);
+    for (int p = 0; p < kPlays; ++p)
+        s->worstPlayBusiestUs = std::max(s->worstPlayBusiestUs, Busiest(g_playAt[p], g_playUs[p], frames, nullptr));
+    for (int i = 0; i < frames; ++i) {
+        if (!IsGameplay(g_frameAt[i].state) || g_playAllocates[0][i] || g_frameUs[i] <= s->quietBusiestUs) continue;
+        s->quietBusiestUs = g_frameUs[i];
+        s->quietBusiest = g_frameAt[i];
     }
     return r;
 }
@@ -290,7 +373,7 @@ double MedianStartupMs(const DisplayProfile& profile) {
     constexpr int kStarts = 7;
     float ms[kStarts];
     for (int i = 0; i < kStarts; ++i) {
-        RunResult r = RunInChild({&profile, false, false});
+        RunResult r = RunInChild({&profile, false, false}, 0);
         if (!r.ok) return 0.0;
         ms[i] = static_cast<float>(r.startupMs);
     }
@@ -310,34 +393,35 @@ const char* Where(const FrameAt& at) {
 
 void PrintHeader() {
     std::printf(
-        "Whole game headless at 60 fps. Times: CPU time of the main thread per frame, in us and in c = one\n"
-        "memcpy of the back buffer, timed in the same run. busiest: the busiest gameplay frame (stage 1, 2, 3)\n"
-        "and where it is (state, frame within it); steady: the busiest median of 5 gameplay frames in a row,\n"
-        "which a lone hiccup of a busy machine does not reach. allocs: heap allocations of the frames after\n"
-        "the first title frame. speed: game time / time in the loop. startup: entry to the end of the first\n"
-        "title frame, median of 7 starts. mix: CPU time per frame of the sound the device thread would render.\n\n");
-    std::printf("%-9s %-4s %6s %5s | %-11s | %-11s | %-31s | %-26s | %-20s | %5s | %7s | %5s\n", "", "", "", "",
-                "median", "p99", "busiest", "steady", "allocations", "", "", "");
-    std::printf("%-9s %-4s %6s %5s | %5s %5s | %5s %5s | %6s %6s %-17s | %6s %-19s | %6s %6s %6s | %5s | %7s | %5s\n",
-                "profile", "fire", "frames", "c us", "us", "c", "us", "c", "us", "c", "where", "c", "where", "total",
-                "frames", "/frame", "speed", "startup", "mix us");
+        "Whole game headless at 60 fps, each run played %d times alike; a frame's time is the least of its plays.\n"
+        "Times: CPU time of the main thread per frame, in us and in c = one memcpy of the back buffer, timed in\n"
+        "the same run. busiest: the busiest gameplay frame (stage 1, 2, 3) and where it is (state, frame within\n"
+        "it); 1 play: the busiest gameplay frame of the worst single play, hiccups of a busy machine included.\n"
+        "allocs: heap allocations of the frames after the first title frame. speed: game time / time in the\n"
+        "loop (median play). startup: entry to the end of the first title frame, median of 7 starts. mix: CPU\n"
+        "time per frame of the sound the device thread would render.\n\n",
+        kPlays);
+    std::printf("%-9s %-4s %6s %5s | %-11s | %-11s | %-31s | %-6s | %-20s | %5s | %7s | %5s\n", "", "", "", "",
+                "median", "p99", "busiest", "1 play", "allocations", "", "", "");
+    std::printf("%-9s %-4s %6s %5s | %5s %5s | %5s %5s | %6s %6s %-17s | %6s | %6s %6s %6s | %5s | %7s | %5s\n",
+                "profile", "fire", "frames", "c us", "us", "c", "us", "c", "us", "c", "where", "c", "total", "frames",
+                "/frame", "speed", "startup", "mix us");
 }
 
-void PrintRow(const Run& run, const RunResult& r, double startupMs) {
+void PrintRow(const Run& run, const RunResult& r, const Summary& s, double startupMs) {
     std::printf("%-9s %-4s ", ShortName(*run.profile), FireName(run.fire));
     if (!r.ok) {
         std::printf("FAILED: %s\n", r.error);
         return;
     }
-    std::printf("%6d %5.1f | %5.0f %5.1f | %5.0f %5.1f | %6.0f %6.1f %-17s | ", r.frames, r.copyUs, r.medianUs,
-                r.medianUs / r.copyUs, r.p99Us, r.p99Us / r.copyUs, r.busiestUs, r.busiestUs / r.copyUs,
-                Where(r.busiest));
-    std::printf("%6.1f %-19s | %6ld %6d %6.2f | %4.1fx | %4.0f ms | %5.0f\n", r.steadyBusiestUs / r.copyUs,
-                Where(r.steadyBusiest), r.allocs, r.allocFrames, static_cast<double>(r.allocs) / r.frames, r.speed,
-                startupMs, r.mixMedianUs);
+    const double c = s.copyUs;
+    std::printf("%6d %5.1f | %5.0f %5.1f | %5.0f %5.1f | %6.0f %6.1f %-17s | ", r.frames, c, s.medianUs,
+                s.medianUs / c, s.p99Us, s.p99Us / c, s.busiestUs, s.busiestUs / c, Where(s.busiest));
+    std::printf("%6.1f | %6ld %6d %6.2f | %4.1fx | %4.0f ms | %5.0f\n", s.worstPlayBusiestUs / c, r.allocs,
+                r.allocFrames, static_cast<double>(r.allocs) / r.frames, s.speed, startupMs, s.mixMedianUs);
 }
 
-void PrintDetails(const Run& run, const RunResult& r) {
+void PrintDetails(const Run& run, const RunResult& r, const Summary& s) {
     if (!r.ok) return;
     const char* name = ShortName(*run.profile);
     if (r.allocFrames > 0) {
@@ -349,9 +433,9 @@ void PrintDetails(const Run& run, const RunResult& r) {
         }
         std::printf("%s\n", r.listedCount == kListed ? "; ..." : "");
     }
-    if (r.quietBusiest.state != r.busiest.state || r.quietBusiest.stateFrame != r.busiest.stateFrame)
+    if (s.quietBusiest.state != s.busiest.state || s.quietBusiest.stateFrame != s.busiest.stateFrame)
         std::printf("%s/%s: busiest gameplay frame that allocates nothing: %s, %.0f us = %.1f c\n", name,
-                    FireName(run.fire), Where(r.quietBusiest), r.quietBusiestUs, r.quietBusiestUs / r.copyUs);
+                    FireName(run.fire), Where(s.quietBusiest), s.quietBusiestUs, s.quietBusiestUs / s.copyUs);
     if (r.mixAllocs > 0)
         std::printf("%s/%s: the mix allocates %ld times in %d frames, from %s on\n", name, FireName(run.fire),
                     r.mixAllocs, r.mixAllocFrames, Where(r.firstMixAlloc));
@@ -391,13 +475,14 @@ int main(int argc, char** argv) {
     PrintHeader();
     Run runs[12];
     RunResult results[12];
+    Summary summaries[12];
     int count = 0;
     for (int p = 0; p < profileCount; ++p) {
         const double startupMs = MedianStartupMs(*profiles[p]);
         for (bool fire : {false, true}) {
             runs[count] = {profiles[p], fire, true};
-            results[count] = RunInChild(runs[count]);
-            PrintRow(runs[count], results[count], startupMs);
+            results[count] = PlayRun(runs[count], &summaries[count]);
+            PrintRow(runs[count], results[count], summaries[count], startupMs);
             std::fflush(stdout);
             ++count;
         }
@@ -405,7 +490,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     bool failed = false;
     for (int i = 0; i < count; ++i) {
-        PrintDetails(runs[i], results[i]);
+        PrintDetails(runs[i], results[i], summaries[i]);
         failed = failed || !results[i].ok;
     }
     return failed ? 1 : 0;
