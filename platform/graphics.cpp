@@ -207,11 +207,11 @@ void KeyedSpanRows(std::uint8_t* dp, std::size_t dstPitch, const Surface* src, c
     const KeySpan* spans = src->keySpans.data();
     const std::uint32_t* rows = src->keySpanRows.data();
     const std::size_t srcPitch = static_cast<std::size_t>(src->pitch);
-    const std::uint8_t* sp = src->pixels.data() + static_cast<std::size_t>(r.top) * srcPitch;
     // Out of whole rows every stretch is drawn as it stands.
     const bool whole = r.left == 0 && r.right == src->width;
-    dp -= static_cast<std::size_t>(r.left) * sizeof(Pixel);
-    for (int y = r.top; y < r.bottom; ++y, sp += srcPitch, dp += dstPitch) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint8_t* sp = src->pixels.data() + static_cast<std::size_t>(y) * srcPitch;
+        std::uint8_t* drow = dp + static_cast<std::size_t>(y - r.top) * dstPitch;
         const KeySpan* end = spans + rows[y + 1];
         for (const KeySpan* span = spans + rows[y]; span != end; ++span) {
             int a = span->left;
@@ -222,7 +222,7 @@ void KeyedSpanRows(std::uint8_t* dp, std::size_t dstPitch, const Surface* src, c
                 a = std::max(a, r.left);
                 b = std::min(b, r.right);
             }
-            std::uint8_t* out = dp + static_cast<std::size_t>(a) * sizeof(Pixel);
+            std::uint8_t* out = drow + static_cast<std::size_t>(a - r.left) * sizeof(Pixel);
             const std::uint8_t* in = sp + static_cast<std::size_t>(a) * sizeof(Pixel);
             if (span->mixed) {
                 KeyedRow(out, in, b - a, key);
