@@ -530,7 +530,9 @@ void RenderMusic(float* left, float* right, int frames) {
 
 void StartMusicSynth() {
     if (g_loadTried) return;
-    g_midi.reserve(kReservedMidiBytes);
+    // Written once here, so that the first piece's read does not fault its pages in mid-frame.
+    g_midi.resize(kReservedMidiBytes);
+    g_midi.clear();
     g_tracks.reserve(kReservedTracks);
     g_midiPath.reserve(1024);
     StartLoader();

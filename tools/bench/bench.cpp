@@ -4,10 +4,11 @@
 // fs800_sys and win600). Each play is a child process of its own, so every play starts the program
 // from its load-time globals. Prints one table row per run, then the frames that allocated.
 //
-// Every run is played kPlays times with the same seed and keys, so each frame does the same work
-// in every play; a frame's time is the least of its plays. A hiccup of a busy machine (another
-// process, an interrupt) seldom hits the same frame in every play, so the busiest frame is the
-// game's own and not the machine's. The worst single play's busiest frame is shown beside it.
+// Every run is played several times (kPlays) with the same seed and keys, so each frame does the
+// same work in every play; a frame's time is the least of its plays. The plays of a profile's two
+// runs take turns, so the plays of one run lie a minute apart: a hiccup or a busy spell of a shared machine
+// seldom hits the same frame in every play, and the busiest frame is the game's own and not the
+// machine's. The worst single play's busiest frame is shown beside it.
 //
 // Times are CPU time of the main thread. "c" is one memcpy of the profile's back buffer, timed in
 // the same run, so the figures compare across machines and loads. The music is real: the mixer
@@ -39,7 +40,10 @@
 namespace {
 
 constexpr int kMaxFrames = 200000;  // about 55 minutes of play; a whole game is far shorter
-constexpr int kPlays = 3;
+// Plays of the run without fire and of the run with every fire key held: the first is the longer
+// game by far (its bosses leave only when their time is up).
+constexpr int kPlays[2] = {3, 5};
+constexpr int kMostPlays = 5;
 constexpr int kMixSamplesPerFrame = platform::kMixRate / 60;
 constexpr int kCopyEvery = 256;     // frames between two samples of the copy time
 constexpr int kCopiesPerSample = 4;
@@ -92,16 +96,16 @@ struct Summary {
 };
 
 // Per-frame records, static: the benchmark itself allocates nothing while it plays. A child fills
-// g_frameAt, g_frameUs and g_mixUs; the parent reads each play into g_play*.
+// g_frame*; the parent reads each play into them and takes it into its run's g_run* records.
 float g_frameUs[kMaxFrames];
 float g_mixUs[kMaxFrames];
 FrameAt g_frameAt[kMaxFrames];
 bool g_frameAllocates[kMaxFrames];
 float g_sorted[kMaxFrames];
-FrameAt g_playAt[kPlays][kMaxFrames];
-float g_playUs[kPlays][kMaxFrames];
-float g_playMixUs[kPlays][kMaxFrames];
-bool g_playAllocates[kPlays][kMaxFrames];
+float g_runUs[2][kMaxFrames];  // [fire]: the least time of each frame so far
+float g_runMixUs[2][kMaxFrames];
+FrameAt g_runAt[2][kMaxFrames];
+bool g_runAllocates[2][kMaxFrames];
 float g_copyUs[kMaxFrames / kCopyEvery * kCopiesPerSample + 64];
 int g_copySamples = 0;
 std::int16_t g_mix[2 * kMixSamplesPerFrame];
@@ -269,8 +273,8 @@ bool ReadAll(int fd, void* data, std::size_t size) {
 }
 
 // Plays in a child process of its own and reads the result back; a whole game's frames go to
-// play slot `play`.
-RunResult RunInChild(const Run& run, int play) {
+// g_frame*.
+RunResult RunInChild(const Run& run) {
     RunResult r{};
     int fds[2];
     if (pipe(fds) != 0) {
@@ -294,8 +298,8 @@ RunResult RunInChild(const Run& run, int play) {
     bool got = child > 0 && ReadAll(fds[0], &r, sizeof r);
     if (got && run.whole && r.ok) {
         const std::size_t n = static_cast<std::size_t>(std::clamp(r.frames, 0, kMaxFrames));
-        got = ReadAll(fds[0], g_playAt[play], n * sizeof(FrameAt)) && ReadAll(fds[0], g_playUs[play], n * sizeof(float)) &&
-              ReadAll(fds[0], g_playMixUs[play], n * sizeof(float)) && ReadAll(fds[0], g_playAllocates[play], n * sizeof(bool));
+        got = ReadAll(fds[0], g_frameAt, n * sizeof(FrameAt)) && ReadAll(fds[0], g_frameUs, n * sizeof(float)) &&
+              ReadAll(fds[0], g_mixUs, n * sizeof(float)) && ReadAll(fds[0], g_frameAllocates, n * sizeof(bool));
     }
     close(fds[0]);
     int status = 0;
@@ -318,54 +322,72 @@ double Busiest(const FrameAt* at, const float* us, int frames, FrameAt* where) {
     return busiest;
 }
 
-// Plays a run kPlays times; `s` gets the figures from each frame's least time. The result is
-// the first play's, or the first failure.
-RunResult PlayRun(const Run& run, Summary* s) {
-    *s = Summary{};
-    RunResult results[kPlays];
-    float copyUs[kPlays];
-    float speed[kPlays];
-    for (int p = 0; p < kPlays; ++p) {
-        results[p] = RunInChild(run, p);
-        if (!results[p].ok) return results[p];
-        copyUs[p] = static_cast<float>(results[p].copyUs);
-        speed[p] = static_cast<float>(results[p].speed);
-    }
-    RunResult r = results[0];
+// The figures of a run from its records; `c` is the copy time of the profile's plays.
+void Summarise(int slot, const RunResult& r, double c, const float* speed, double worstPlayBusiestUs, Summary* s) {
     const int frames = r.frames;
-    for (int p = 1; p < kPlays; ++p) {
-        bool same = results[p].frames == frames;
-        for (int i = 0; same && i < frames; ++i)
-            same = g_playAt[p][i].state == g_playAt[0][i].state && g_playAt[p][i].stateFrame == g_playAt[0][i].stateFrame;
-        if (!same) {
-            r.ok = false;
-            std::snprintf(r.error, sizeof r.error, "play %d took another course than play 1", p + 1);
-            return r;
+    const FrameAt* at = g_runAt[slot];
+    const float* us = g_runUs[slot];
+    *s = Summary{};
+    s->copyUs = c;
+    s->speed = Quantile(speed, kPlays[slot], 0.5);
+    s->medianUs = Quantile(us, frames, 0.5);
+    s->p99Us = Quantile(us, frames, 0.99);
+    s->mixMedianUs = Quantile(g_runMixUs[slot], frames, 0.5);
+    s->busiestUs = Busiest(at, us, frames, &s->busiest);
+    s->worstPlayBusiestUs = worstPlayBusiestUs;
+    for (int i = 0; i < frames; ++i) {
+        if (!IsGameplay(at[i].state) || g_runAllocates[slot][i] || us[i] <= s->quietBusiestUs) continue;
+        s->quietBusiestUs = us[i];
+        s->quietBusiest = at[i];
+    }
+}
+
+// Plays a profile's two runs, no fire and all fire, taking turns.
+void PlayProfile(const DisplayProfile& profile, RunResult* results, Summary* summaries) {
+    float copyUs[2 * kMostPlays];
+    int copies = 0;
+    float speed[2][kMostPlays];
+    double worst[2] = {0.0, 0.0};
+    for (int play = 0; play < kMostPlays; ++play) {
+        for (int slot = 0; slot < 2; ++slot) {
+            RunResult& result = results[slot];
+            if (play >= kPlays[slot] || (play > 0 && !result.ok)) continue;
+            const RunResult r = RunInChild({&profile, slot == 1, true});
+            if (!r.ok) {
+                result = r;
+                continue;
+            }
+            if (play == 0) {
+                result = r;
+                std::copy(g_frameAt, g_frameAt + r.frames, g_runAt[slot]);
+                std::copy(g_frameUs, g_frameUs + r.frames, g_runUs[slot]);
+                std::copy(g_mixUs, g_mixUs + r.frames, g_runMixUs[slot]);
+                std::copy(g_frameAllocates, g_frameAllocates + r.frames, g_runAllocates[slot]);
+            } else {
+                bool same = r.frames == result.frames;
+                for (int i = 0; same && i < r.frames; ++i)
+                    same = g_frameAt[i].state == g_runAt[slot][i].state &&
+                           g_frameAt[i].stateFrame == g_runAt[slot][i].stateFrame;
+                if (!same) {
+                    result.ok = false;
+                    std::snprintf(result.error, sizeof result.error, "play %d took another course than play 1",
+                                  play + 1);
+                    continue;
+                }
+                for (int i = 0; i < r.frames; ++i) {
+                    g_runUs[slot][i] = std::min(g_runUs[slot][i], g_frameUs[i]);
+                    g_runMixUs[slot][i] = std::min(g_runMixUs[slot][i], g_mixUs[i]);
+                }
+            }
+            copyUs[copies++] = static_cast<float>(r.copyUs);
+            speed[slot][play] = static_cast<float>(r.speed);
+            worst[slot] = std::max(worst[slot], Busiest(g_frameAt, g_frameUs, r.frames, nullptr));
         }
     }
-    for (int i = 0; i < frames; ++i) {
-        g_frameAt[i] = g_playAt[0][i];
-        g_frameUs[i] = g_playUs[0][i];
-        g_mixUs[i] = g_playMixUs[0][i];
-        for (int p = 1; p < kPlays; ++p) {
-            g_frameUs[i] = std::min(g_frameUs[i], g_playUs[p][i]);
-            g_mixUs[i] = std::min(g_mixUs[i], g_playMixUs[p][i]);
-        }
-    }
-    s->copyUs = Quantile(copyUs, kPlays, 0.5);
-    s->speed = Quantile(speed, kPlays, 0.5);
-    s->medianUs = Quantile(g_frameUs, frames, 0.5);
-    s->p99Us = Quantile(g_frameUs, frames, 0.99);
-    s->mixMedianUs = Quantile(g_mixUs, frames, 0.5);
-    s->busiestUs = Busiest(g_frameAt, g_frameUs, frames, &s->busiest);
-    for (int p = 0; p < kPlays; ++p)
-        s->worstPlayBusiestUs = std::max(s->worstPlayBusiestUs, Busiest(g_playAt[p], g_playUs[p], frames, nullptr));
-    for (int i = 0; i < frames; ++i) {
-        if (!IsGameplay(g_frameAt[i].state) || g_playAllocates[0][i] || g_frameUs[i] <= s->quietBusiestUs) continue;
-        s->quietBusiestUs = g_frameUs[i];
-        s->quietBusiest = g_frameAt[i];
-    }
-    return r;
+    // One copy time for both runs: their plays took turns, so it is timed over the same minutes.
+    const double c = Quantile(copyUs, copies, 0.5);
+    for (int slot = 0; slot < 2; ++slot)
+        if (results[slot].ok) Summarise(slot, results[slot], c, speed[slot], worst[slot], &summaries[slot]);
 }
 
 // The median start-up of a few runs that stop at the first title frame; 0 when one fails.
@@ -373,7 +395,7 @@ double MedianStartupMs(const DisplayProfile& profile) {
     constexpr int kStarts = 7;
     float ms[kStarts];
     for (int i = 0; i < kStarts; ++i) {
-        RunResult r = RunInChild({&profile, false, false}, 0);
+        RunResult r = RunInChild({&profile, false, false});
         if (!r.ok) return 0.0;
         ms[i] = static_cast<float>(r.startupMs);
     }
@@ -393,14 +415,15 @@ const char* Where(const FrameAt& at) {
 
 void PrintHeader() {
     std::printf(
-        "Whole game headless at 60 fps, each run played %d times alike; a frame's time is the least of its plays.\n"
+        "Whole game headless at 60 fps, each run played alike %d (no fire) or %d times (all fire), a profile's two\n"
+        "runs taking turns; a frame's time is the least of its plays.\n"
         "Times: CPU time of the main thread per frame, in us and in c = one memcpy of the back buffer, timed in\n"
         "the same run. busiest: the busiest gameplay frame (stage 1, 2, 3) and where it is (state, frame within\n"
         "it); 1 play: the busiest gameplay frame of the worst single play, hiccups of a busy machine included.\n"
         "allocs: heap allocations of the frames after the first title frame. speed: game time / time in the\n"
         "loop (median play). startup: entry to the end of the first title frame, median of 7 starts. mix: CPU\n"
         "time per frame of the sound the device thread would render.\n\n",
-        kPlays);
+        kPlays[0], kPlays[1]);
     std::printf("%-9s %-4s %6s %5s | %-11s | %-11s | %-31s | %-6s | %-20s | %5s | %7s | %5s\n", "", "", "", "",
                 "median", "p99", "busiest", "1 play", "allocations", "", "", "");
     std::printf("%-9s %-4s %6s %5s | %5s %5s | %5s %5s | %6s %6s %-17s | %6s | %6s %6s %6s | %5s | %7s | %5s\n",
@@ -479,9 +502,9 @@ int main(int argc, char** argv) {
     int count = 0;
     for (int p = 0; p < profileCount; ++p) {
         const double startupMs = MedianStartupMs(*profiles[p]);
+        PlayProfile(*profiles[p], &results[count], &summaries[count]);
         for (bool fire : {false, true}) {
             runs[count] = {profiles[p], fire, true};
-            results[count] = PlayRun(runs[count], &summaries[count]);
             PrintRow(runs[count], results[count], summaries[count], startupMs);
             std::fflush(stdout);
             ++count;
