@@ -6,9 +6,9 @@
 //
 // Every run is played several times (kPlays) with the same seed and keys, so each frame does the
 // same work in every play; a frame's time is the least of its plays. The plays of a profile's two
-// runs take turns, so the plays of one run lie a minute apart: a hiccup or a busy spell of a shared machine
-// seldom hits the same frame in every play, and the busiest frame is the game's own and not the
-// machine's. The worst single play's busiest frame is shown beside it.
+// runs take turns, so the plays of one run lie a minute apart: a hiccup or a busy spell of a shared
+// machine seldom hits the same frame in every play, and the busiest frame is the game's own and not
+// the machine's. The worst single play's busiest frame is shown beside it.
 //
 // Times are CPU time of the main thread. "c" is one memcpy of the profile's back buffer, timed in
 // the same run, so the figures compare across machines and loads. The music is real: the mixer
@@ -55,6 +55,15 @@ struct FrameAt {
     int stateFrame;  // 1 on the first frame of the state
 };
 
+// One frame of a play: where it is, the CPU time of its loop pass and of the sound rendered after
+// it, and whether the pass allocated.
+struct FrameRecord {
+    FrameAt at;
+    float us;
+    float mixUs;
+    bool allocates;
+};
+
 // Allocating frames of one kind: the same number of allocations each.
 struct AllocFrames {
     long count;
@@ -63,8 +72,7 @@ struct AllocFrames {
     FrameAt last;
 };
 
-// What a child sends back through its pipe: plain data only, followed by the frames' places and
-// times.
+// What a child sends back through its pipe: plain data only, followed by its frames' records.
 struct RunResult {
     bool ok;
     char error[96];
@@ -96,16 +104,11 @@ struct Summary {
 };
 
 // Per-frame records, static: the benchmark itself allocates nothing while it plays. A child fills
-// g_frame*; the parent reads each play into them and takes it into its run's g_run* records.
-float g_frameUs[kMaxFrames];
-float g_mixUs[kMaxFrames];
-FrameAt g_frameAt[kMaxFrames];
-bool g_frameAllocates[kMaxFrames];
+// g_frames; the parent reads each play into it and takes it into its run's g_runs records, which
+// keep each frame's least times over the plays.
+FrameRecord g_frames[kMaxFrames];
+FrameRecord g_runs[2][kMaxFrames];  // [fire]
 float g_sorted[kMaxFrames];
-float g_runUs[2][kMaxFrames];  // [fire]: the least time of each frame so far
-float g_runMixUs[2][kMaxFrames];
-FrameAt g_runAt[2][kMaxFrames];
-bool g_runAllocates[2][kMaxFrames];
 float g_copyUs[kMaxFrames / kCopyEvery * kCopiesPerSample + 64];
 int g_copySamples = 0;
 std::int16_t g_mix[2 * kMixSamplesPerFrame];
@@ -147,13 +150,23 @@ void SampleCopies(int count) {
     asm volatile("" : : "r"(g_copyTarget) : "memory");
 }
 
-// The value below which `fraction` of the values lie (nearest rank).
-double Quantile(const float* values, int count, double fraction) {
+// The value below which `fraction` of the `count` values in g_sorted lie (nearest rank).
+double SortedQuantile(int count, double fraction) {
     if (count <= 0) return 0.0;
-    std::copy(values, values + count, g_sorted);
     int k = std::min(count - 1, static_cast<int>(fraction * count));
     std::nth_element(g_sorted, g_sorted + k, g_sorted + count);
     return g_sorted[k];
+}
+
+double Quantile(const float* values, int count, double fraction) {
+    std::copy(values, values + count, g_sorted);
+    return SortedQuantile(count, fraction);
+}
+
+// The same of one field of frame records.
+double Quantile(const FrameRecord* frames, float FrameRecord::*field, int count, double fraction) {
+    for (int i = 0; i < count; ++i) g_sorted[i] = frames[i].*field;
+    return SortedQuantile(count, fraction);
 }
 
 void NoteAllocatingFrame(RunResult* r, const FrameAt& at, long count) {
@@ -213,17 +226,15 @@ void Play(const DisplayProfile& profile, bool fire, bool whole, RunResult* r) {
         if (!ran) return Fail(r, "no frame ran");
 
         const int n = r->frames++;
-        g_frameUs[n] = static_cast<float>(cpu1 - cpu0);
-        g_mixUs[n] = static_cast<float>(cpu2 - cpu1);
-        g_frameAt[n] = {state, stateFrame};
-        g_frameAllocates[n] = allocs1 != allocs0;
+        g_frames[n] = {{state, stateFrame}, static_cast<float>(cpu1 - cpu0), static_cast<float>(cpu2 - cpu1),
+                       allocs1 != allocs0};
         if (allocs1 != allocs0) {
             r->allocs += allocs1 - allocs0;
             ++r->allocFrames;
-            NoteAllocatingFrame(r, g_frameAt[n], allocs1 - allocs0);
+            NoteAllocatingFrame(r, g_frames[n].at, allocs1 - allocs0);
         }
         if (allocs2 != allocs1) {
-            if (r->mixAllocFrames == 0) r->firstMixAlloc = g_frameAt[n];
+            if (r->mixAllocFrames == 0) r->firstMixAlloc = g_frames[n].at;
             r->mixAllocs += allocs2 - allocs1;
             ++r->mixAllocFrames;
         }
@@ -250,30 +261,20 @@ struct Run {
     bool whole;
 };
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
+// `size` bytes through pipe end `fd` with `call` (read or write), however many calls that takes.
+template <typename Call, typename Byte>
+bool Whole(Call call, int fd, Byte* data, std::size_t size) {
     while (size > 0) {
-        ssize_t n = write(fd, p, size);
+        ssize_t n = call(fd, data, size);
         if (n <= 0) return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, std::size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t n = read(fd, p, size);
-        if (n <= 0) return false;
-        p += n;
+        data += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
 // Plays in a child process of its own and reads the result back; a whole game's frames go to
-// g_frame*.
+// g_frames.
 RunResult RunInChild(const Run& run) {
     RunResult r{};
     int fds[2];
@@ -288,18 +289,16 @@ RunResult RunInChild(const Run& run) {
         RunResult mine{};
         Play(*run.profile, run.fire, run.whole, &mine);
         const std::size_t n = run.whole && mine.ok ? static_cast<std::size_t>(mine.frames) : 0;
-        bool written = WriteAll(fds[1], &mine, sizeof mine) && WriteAll(fds[1], g_frameAt, n * sizeof(FrameAt)) &&
-                       WriteAll(fds[1], g_frameUs, n * sizeof(float)) && WriteAll(fds[1], g_mixUs, n * sizeof(float)) &&
-                       WriteAll(fds[1], g_frameAllocates, n * sizeof(bool));
+        bool written = Whole(write, fds[1], reinterpret_cast<const char*>(&mine), sizeof mine) &&
+                       Whole(write, fds[1], reinterpret_cast<const char*>(g_frames), n * sizeof(FrameRecord));
         close(fds[1]);
         std::exit(written ? 0 : 1);
     }
     close(fds[1]);
-    bool got = child > 0 && ReadAll(fds[0], &r, sizeof r);
+    bool got = child > 0 && Whole(read, fds[0], reinterpret_cast<char*>(&r), sizeof r);
     if (got && run.whole && r.ok) {
         const std::size_t n = static_cast<std::size_t>(std::clamp(r.frames, 0, kMaxFrames));
-        got = ReadAll(fds[0], g_frameAt, n * sizeof(FrameAt)) && ReadAll(fds[0], g_frameUs, n * sizeof(float)) &&
-              ReadAll(fds[0], g_mixUs, n * sizeof(float)) && ReadAll(fds[0], g_frameAllocates, n * sizeof(bool));
+        got = Whole(read, fds[0], reinterpret_cast<char*>(g_frames), n * sizeof(FrameRecord));
     }
     close(fds[0]);
     int status = 0;
@@ -311,35 +310,30 @@ RunResult RunInChild(const Run& run) {
     return r;
 }
 
-// The busiest gameplay frame of `us`.
-double Busiest(const FrameAt* at, const float* us, int frames, FrameAt* where) {
+// The busiest gameplay frame, optionally only of those that allocate nothing.
+double Busiest(const FrameRecord* frames, int count, bool quietOnly, FrameAt* where) {
     double busiest = 0.0;
-    for (int i = 0; i < frames; ++i) {
-        if (!IsGameplay(at[i].state) || us[i] <= busiest) continue;
-        busiest = us[i];
-        if (where) *where = at[i];
+    for (int i = 0; i < count; ++i) {
+        const FrameRecord& f = frames[i];
+        if (!IsGameplay(f.at.state) || (quietOnly && f.allocates) || f.us <= busiest) continue;
+        busiest = f.us;
+        if (where) *where = f.at;
     }
     return busiest;
 }
 
 // The figures of a run from its records; `c` is the copy time of the profile's plays.
 void Summarise(int slot, const RunResult& r, double c, const float* speed, double worstPlayBusiestUs, Summary* s) {
-    const int frames = r.frames;
-    const FrameAt* at = g_runAt[slot];
-    const float* us = g_runUs[slot];
+    const FrameRecord* frames = g_runs[slot];
     *s = Summary{};
     s->copyUs = c;
     s->speed = Quantile(speed, kPlays[slot], 0.5);
-    s->medianUs = Quantile(us, frames, 0.5);
-    s->p99Us = Quantile(us, frames, 0.99);
-    s->mixMedianUs = Quantile(g_runMixUs[slot], frames, 0.5);
-    s->busiestUs = Busiest(at, us, frames, &s->busiest);
+    s->medianUs = Quantile(frames, &FrameRecord::us, r.frames, 0.5);
+    s->p99Us = Quantile(frames, &FrameRecord::us, r.frames, 0.99);
+    s->mixMedianUs = Quantile(frames, &FrameRecord::mixUs, r.frames, 0.5);
+    s->busiestUs = Busiest(frames, r.frames, false, &s->busiest);
+    s->quietBusiestUs = Busiest(frames, r.frames, true, &s->quietBusiest);
     s->worstPlayBusiestUs = worstPlayBusiestUs;
-    for (int i = 0; i < frames; ++i) {
-        if (!IsGameplay(at[i].state) || g_runAllocates[slot][i] || us[i] <= s->quietBusiestUs) continue;
-        s->quietBusiestUs = us[i];
-        s->quietBusiest = at[i];
-    }
 }
 
 // Plays a profile's two runs, no fire and all fire, taking turns.
@@ -357,17 +351,15 @@ void PlayProfile(const DisplayProfile& profile, RunResult* results, Summary* sum
                 result = r;
                 continue;
             }
+            FrameRecord* run = g_runs[slot];
             if (play == 0) {
                 result = r;
-                std::copy(g_frameAt, g_frameAt + r.frames, g_runAt[slot]);
-                std::copy(g_frameUs, g_frameUs + r.frames, g_runUs[slot]);
-                std::copy(g_mixUs, g_mixUs + r.frames, g_runMixUs[slot]);
-                std::copy(g_frameAllocates, g_frameAllocates + r.frames, g_runAllocates[slot]);
+                std::copy(g_frames, g_frames + r.frames, run);
             } else {
                 bool same = r.frames == result.frames;
                 for (int i = 0; same && i < r.frames; ++i)
-                    same = g_frameAt[i].state == g_runAt[slot][i].state &&
-                           g_frameAt[i].stateFrame == g_runAt[slot][i].stateFrame;
+                    same = g_frames[i].at.state == run[i].at.state &&
+                           g_frames[i].at.stateFrame == run[i].at.stateFrame;
                 if (!same) {
                     result.ok = false;
                     std::snprintf(result.error, sizeof result.error, "play %d took another course than play 1",
@@ -375,13 +367,13 @@ void PlayProfile(const DisplayProfile& profile, RunResult* results, Summary* sum
                     continue;
                 }
                 for (int i = 0; i < r.frames; ++i) {
-                    g_runUs[slot][i] = std::min(g_runUs[slot][i], g_frameUs[i]);
-                    g_runMixUs[slot][i] = std::min(g_runMixUs[slot][i], g_mixUs[i]);
+                    run[i].us = std::min(run[i].us, g_frames[i].us);
+                    run[i].mixUs = std::min(run[i].mixUs, g_frames[i].mixUs);
                 }
             }
             copyUs[copies++] = static_cast<float>(r.copyUs);
             speed[slot][play] = static_cast<float>(r.speed);
-            worst[slot] = std::max(worst[slot], Busiest(g_frameAt, g_frameUs, r.frames, nullptr));
+            worst[slot] = std::max(worst[slot], Busiest(g_frames, r.frames, false, nullptr));
         }
     }
     // One copy time for both runs: their plays took turns, so it is timed over the same minutes.
