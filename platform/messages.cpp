@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdint>
 
@@ -109,7 +110,16 @@ constexpr std::int64_t kWakeEarlyUs = 1500;
 int g_idleWaits = 0;
 unsigned g_lastIdleWaitMs = 0;
 
+// Set by SIGTERM (a logout's or kill's request to end); the pump turns it into a close request.
+volatile sig_atomic_t g_terminateRequested = 0;
+
+void OnTerminateSignal(int) { g_terminateRequested = 1; }
+
 void PumpEvents() {
+    if (g_terminateRequested) {
+        g_terminateRequested = 0;
+        PostMsg(WM_CLOSE, 0, 0);
+    }
     PollInstanceRequestsNowAndThen();
     PollMusicNotify();
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
@@ -125,6 +135,15 @@ void PostMsg(unsigned message, WPARAM wParam, LPARAM lParam) {
     if (g_queueCount == kQueueCapacity) return;
     g_queue[(g_queueHead + g_queueCount) % kQueueCapacity] = Message{message, wParam, lParam};
     ++g_queueCount;
+}
+
+void CloseOnTerminateSignal() {
+    struct sigaction sa = {};
+    sa.sa_handler = OnTerminateSignal;
+    sigemptyset(&sa.sa_mask);
+    // A second SIGTERM ends the program at once, should it be stuck where no message is taken.
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 void PostQuitMsg(int exitCode) { PostMsg(WM_QUIT, static_cast<WPARAM>(exitCode), 0); }

@@ -20,6 +20,8 @@ using WindowProc = LRESULT (*)(unsigned message, WPARAM wParam, LPARAM lParam);
 void SetWindowProc(WindowProc proc);
 // Appends a message to the queue.
 void PostMsg(unsigned message, WPARAM wParam, LPARAM lParam);
+// From now on SIGTERM posts WM_CLOSE, so the program ends as its close button ends it.
+void CloseOnTerminateSignal();
 void PostQuitMsg(int exitCode);
 // Calls the window procedure at once (as a sent message does).
 LRESULT SendMsg(unsigned message, WPARAM wParam, LPARAM lParam);
