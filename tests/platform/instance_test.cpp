@@ -4,6 +4,7 @@
 // only in a folder no other user can touch. SIGTERM ends a game as its close button does.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -352,6 +353,23 @@ TEST_F(SingleInstance, FallbackFolderIsMadePrivateAndKeepsTheGuard) {
     EXPECT_TRUE(fs::exists(platform::InstanceSocketPath(kLockName)));
     EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 0);
     StopLockHolder(holder);
+}
+
+// A home folder may be shared between machines: the same display on another machine is another
+// game there, so the lock in the home folder is per machine.
+TEST_F(SingleInstance, LockInTheHomeFolderIsPerMachine) {
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string here = platform::InstanceLockPath(kLockName);
+    int status = harness::RunInChild(
+        [&] {
+            if (unshare(CLONE_NEWUTS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWUTS) != 0) return 2;
+            const char other[] = "another-machine";
+            if (sethostname(other, sizeof(other) - 1) != 0) return 2;
+            return platform::InstanceLockPath(kLockName) != here ? 0 : 1;
+        },
+        30);
+    if (status == 2) GTEST_SKIP() << "no namespace of our own to name another machine in";
+    EXPECT_EQ(status, 0);
 }
 
 // Someone else has taken the fallback folder before the first start (made it, opened it to all,
