@@ -1,7 +1,8 @@
 #include "platform/instance.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,12 +21,15 @@
 namespace platform {
 namespace {
 
-// A later start waits this long for a running instance that does not take its call (stopped, or
-// busy with a modal box), then takes it as running.
-constexpr auto kConnectTimeout = std::chrono::milliseconds(500);
+// A later start keeps asking this long for a running game that does not take its call (one that
+// has the lock but is not listening yet, is stopped, or is busy with a modal box). It ends either
+// way: the lock says a game runs.
+constexpr auto kAskTimeout = std::chrono::milliseconds(1000);
+constexpr auto kAskRetry = std::chrono::milliseconds(10);
 
-int g_listenFd = -1;
-int g_dirFd = -1;         // the folder holding the socket, while the lock is held
+int g_lockFd = -1;        // the locked file, while this start runs the game
+int g_listenFd = -1;      // raise requests arrive here (may stay -1 while the lock is held)
+int g_dirFd = -1;         // the folder holding both, while the lock is held
 std::string g_socketFile;  // the socket's name in that folder
 int g_raiseRequests = 0;
 
@@ -49,28 +53,37 @@ int OpenPrivateDir(const std::string& dir) {
     return fd;
 }
 
-std::string FallbackDir() {
-    std::string base = Env("TMPDIR");
-    if (base.empty()) base = "/tmp";
-    return base + "/shooter-" + std::to_string(getuid());
+std::string HomeDir() {
+    std::string home = Env("HOME");
+    if (!home.empty() && home[0] == '/') return home;
+    const passwd* pw = getpwuid(getuid());
+    return pw && pw->pw_dir ? pw->pw_dir : "";
 }
 
 struct RuntimeFolder {
     int fd;
     std::string path;
+    bool perHost;  // in the home folder, which other machines may share
 };
 
-// $XDG_RUNTIME_DIR when it is private, else a private folder of our own under the temp folder.
-// Someone else's folder is never used, so no other user can stop or switch off the guard there.
+// $XDG_RUNTIME_DIR when it is private; else a private folder of our own under the home folder,
+// where no other user can make entries; else, when someone has taken that one, the home folder
+// itself. Someone else's folder is never used, so no other user can stop or switch off the guard.
 RuntimeFolder OpenRuntimeFolder() {
     std::string xdg = Env("XDG_RUNTIME_DIR");
     int fd = OpenPrivateDir(xdg);
-    if (fd >= 0) return {fd, xdg};
-    std::string dir = FallbackDir();
-    mkdir(dir.c_str(), 0700);  // may exist already; what is there is checked either way
-    fd = OpenPrivateDir(dir);
-    if (fd >= 0) return {fd, dir};
-    return {-1, dir};
+    if (fd >= 0) return {fd, xdg, false};
+    std::string home = HomeDir();
+    if (home.empty()) return {-1, "the home folder", true};
+    std::string ours = home + "/.cache/shooter";
+    // Either may exist already; what is there is checked either way.
+    mkdir((home + "/.cache").c_str(), 0700);
+    mkdir(ours.c_str(), 0700);
+    for (const std::string& dir : {ours, home}) {
+        fd = OpenPrivateDir(dir);
+        if (fd >= 0) return {fd, dir, true};
+    }
+    return {-1, home, true};
 }
 
 // The display (session) the program shows on: ":0" and ":0.0" are one X display.
@@ -84,15 +97,22 @@ std::string DisplayScope() {
     return "x11=" + x + ";wayland=" + Env("WAYLAND_DISPLAY");
 }
 
-// A short file name (FNV-1a of the lock name and the display) however long the name is.
-std::string SocketFileName(const std::string& name) {
+// A short file name (FNV-1a of the lock name and the display) however long the name is, with the
+// machine's name where the folder may be shared: display ":0" of another machine is another game.
+std::string FileName(const RuntimeFolder& folder, const std::string& name, const char* suffix) {
+    std::string scope = name + '\n' + DisplayScope();
+    if (folder.perHost) {
+        char host[256] = {};
+        gethostname(host, sizeof(host) - 1);
+        scope += ";host=" + std::string(host);
+    }
     std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : name + '\n' + DisplayScope()) {
+    for (unsigned char c : scope) {
         h ^= c;
         h *= 1099511628211ull;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "el-%016llx.lock", static_cast<unsigned long long>(h));
+    char buf[48];
+    std::snprintf(buf, sizeof(buf), ".shooter-%016llx%s", static_cast<unsigned long long>(h), suffix);
     return buf;
 }
 
@@ -113,43 +133,39 @@ void RemoveSocketAtExit() {
     if (g_listenFd >= 0) unlinkat(g_dirFd, g_socketFile.c_str(), 0);
 }
 
-enum class Answer { kRunning, kNobody };
-
-// Connects without blocking; a full backlog (a listener that takes no calls) is retried until the
-// timeout.
-Answer ConnectWithTimeout(int fd, const sockaddr_un& addr) {
-    auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
-    for (;;) {
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0) return Answer::kRunning;
-        int err = errno;
-        if (err == ECONNREFUSED || err == ENOENT) return Answer::kNobody;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return Answer::kRunning;
-        if (err == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return Answer::kRunning;
-            int soErr = 0;
-            socklen_t len = sizeof(soErr);
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &soErr, &len);
-            return (soErr == ECONNREFUSED || soErr == ENOENT) ? Answer::kNobody : Answer::kRunning;
-        }
-        if (err != EAGAIN && err != EINTR) return Answer::kRunning;  // cannot tell: leave it alone
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// The lock holder's socket for raise requests. Only the holder touches the socket file, so one
+// that is there already was left by a game that was killed. Without the socket the game still
+// runs and holds the lock; later starts then end without raising it.
+int ListenForRaiseRequests(const RuntimeFolder& folder, const std::string& file) {
+    unlinkat(folder.fd, file.c_str(), 0);
+    sockaddr_un addr;
+    if (!FillAddress(folder, file, &addr)) return -1;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 || listen(fd, 16) != 0) {
+        std::fprintf(stderr, "%s: a second start cannot bring this window to the front: %s\n",
+                     program_invocation_short_name, std::strerror(errno));
+        close(fd);
+        return -1;
     }
+    return fd;
 }
 
-// Asks the running instance to raise its window.
-Answer AskRunningInstance(const sockaddr_un& addr) {
+// Asks the running game to raise its window; false while it is not listening (yet) or its queue
+// of calls is full.
+bool AskToComeToFront(const RuntimeFolder& folder, const std::string& file) {
+    sockaddr_un addr;
+    if (!FillAddress(folder, file, &addr)) return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return Answer::kRunning;
-    Answer answer = ConnectWithTimeout(fd, addr);
-    if (answer == Answer::kRunning) {
+    if (fd < 0) return false;
+    bool asked = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    if (asked) {
         const char msg[] = "raise\n";
         ssize_t n = send(fd, msg, sizeof(msg) - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
         (void)n;
     }
     close(fd);
-    return answer;
+    return asked;
 }
 
 void RunUnguarded(const std::string& why) {
@@ -159,39 +175,44 @@ void RunUnguarded(const std::string& why) {
 
 }  // namespace
 
+std::string InstanceLockPath(const std::string& name) {
+    RuntimeFolder folder = OpenRuntimeFolder();
+    if (folder.fd < 0) return {};
+    close(folder.fd);
+    return folder.path + "/" + FileName(folder, name, ".lock");
+}
+
 std::string InstanceSocketPath(const std::string& name) {
     RuntimeFolder folder = OpenRuntimeFolder();
     if (folder.fd < 0) return {};
     close(folder.fd);
-    return folder.path + "/" + SocketFileName(name);
+    return folder.path + "/" + FileName(folder, name, ".sock");
 }
 
 bool AcquireInstanceLock(const std::string& name) {
-    if (g_listenFd >= 0) return true;
+    if (g_lockFd >= 0) return true;
     RuntimeFolder folder = OpenRuntimeFolder();
     if (folder.fd < 0) {
         RunUnguarded(folder.path + " is not a private folder of this user");
         return true;
     }
-    std::string file = SocketFileName(name);
-    sockaddr_un addr;
-    if (!FillAddress(folder, file, &addr)) {
+    // The lock file is never removed: a start that opened it just before a removal would lock a
+    // file nobody else sees.
+    std::string lockFile = FileName(folder, name, ".lock");
+    std::string socketFile = FileName(folder, name, ".sock");
+    int lockFd = openat(folder.fd, lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd < 0) {
+        RunUnguarded("the lock cannot be made: " + std::string(std::strerror(errno)));
         close(folder.fd);
-        RunUnguarded("no socket address for " + folder.path);
         return true;
     }
-    int err = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) {
-            err = errno;
-            break;
-        }
-        bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
-        if (bound && listen(fd, 16) == 0) {
-            g_listenFd = fd;
+    auto deadline = std::chrono::steady_clock::now() + kAskTimeout;
+    for (;;) {
+        if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+            g_lockFd = lockFd;
             g_dirFd = folder.fd;
-            g_socketFile = file;
+            g_socketFile = socketFile;
+            g_listenFd = ListenForRaiseRequests(folder, socketFile);
             static bool registered = false;
             if (!registered) {
                 std::atexit(RemoveSocketAtExit);
@@ -199,33 +220,38 @@ bool AcquireInstanceLock(const std::string& name) {
             }
             return true;
         }
-        err = errno;
-        close(fd);
-        if (bound) unlinkat(folder.fd, file.c_str(), 0);
-        if (err != EADDRINUSE) break;
-        if (AskRunningInstance(addr) == Answer::kRunning) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            RunUnguarded("the lock cannot be taken: " + std::string(std::strerror(errno)));
+            close(lockFd);
             close(folder.fd);
-            return false;
+            return true;
         }
-        // Nobody listens: the socket file was left by a process that ended. Take it over.
-        unlinkat(folder.fd, file.c_str(), 0);
+        // A game runs. Its socket may not be there yet (it took the lock a moment ago), or may be
+        // one a killed game left; ask again shortly, and take the lock should that game end.
+        if (AskToComeToFront(folder, socketFile) || std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(kAskRetry);
     }
+    close(lockFd);
     close(folder.fd);
-    RunUnguarded(std::string("the lock cannot be made: ") + std::strerror(err));
-    return true;
+    return false;
 }
 
 void ReleaseInstanceLock() {
-    if (g_listenFd < 0) return;
-    close(g_listenFd);
-    unlinkat(g_dirFd, g_socketFile.c_str(), 0);
+    if (g_lockFd < 0) return;
+    // The socket goes while the lock is still held, so this never removes the next holder's.
+    if (g_listenFd >= 0) {
+        close(g_listenFd);
+        unlinkat(g_dirFd, g_socketFile.c_str(), 0);
+    }
     close(g_dirFd);
+    close(g_lockFd);
     g_listenFd = -1;
     g_dirFd = -1;
+    g_lockFd = -1;
     g_socketFile.clear();
 }
 
-bool HoldsInstanceLock() { return g_listenFd >= 0; }
+bool HoldsInstanceLock() { return g_lockFd >= 0; }
 
 void PollInstanceRequests() {
     if (g_listenFd < 0) return;

@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdint>
 
@@ -14,13 +15,29 @@ namespace platform {
 namespace {
 
 // The queue is a fixed ring, so posting never allocates; like the system's own queue it has a
-// limit, and a message posted to a full queue is lost.
+// limit. Mouse moves make way for everything else (see PostMsg); a message posted to a queue full
+// of other messages is lost.
 constexpr int kQueueCapacity = 10000;
 Message g_queue[kQueueCapacity];
 int g_queueHead = 0;
 int g_queueCount = 0;
 WindowProc g_proc = nullptr;
 unsigned char g_keyDown[256] = {};
+
+Message& QueueAt(int i) { return g_queue[(g_queueHead + i) % kQueueCapacity]; }
+
+// Takes the oldest mouse move out of the queue; false when none waits. The messages before it
+// move up one place, so the order of the rest is kept.
+bool DropOldestMouseMove() {
+    for (int i = 0; i < g_queueCount; ++i) {
+        if (QueueAt(i).message != WM_MOUSEMOVE) continue;
+        for (int j = i; j > 0; --j) QueueAt(j) = QueueAt(j - 1);
+        g_queueHead = (g_queueHead + 1) % kQueueCapacity;
+        --g_queueCount;
+        return true;
+    }
+    return false;
+}
 
 bool IsSystemKeyDown(int vk, Uint16 mod) { return (mod & KMOD_ALT) != 0 || vk == VK_MENU || vk == VK_F10; }
 
@@ -109,7 +126,16 @@ constexpr std::int64_t kWakeEarlyUs = 1500;
 int g_idleWaits = 0;
 unsigned g_lastIdleWaitMs = 0;
 
+// Set by SIGTERM (a logout's or kill's request to end); the pump turns it into a close request.
+volatile sig_atomic_t g_terminateRequested = 0;
+
+void OnTerminateSignal(int) { g_terminateRequested = 1; }
+
 void PumpEvents() {
+    if (g_terminateRequested) {
+        g_terminateRequested = 0;
+        PostMsg(WM_CLOSE, 0, 0);
+    }
     PollInstanceRequestsNowAndThen();
     PollMusicNotify();
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
@@ -122,9 +148,26 @@ void PumpEvents() {
 void SetWindowProc(WindowProc proc) { g_proc = proc; }
 
 void PostMsg(unsigned message, WPARAM wParam, LPARAM lParam) {
-    if (g_queueCount == kQueueCapacity) return;
-    g_queue[(g_queueHead + g_queueCount) % kQueueCapacity] = Message{message, wParam, lParam};
+    const Message m{message, wParam, lParam};
+    // A mouse move replaces one still waiting at the tail, as the system's queue merges them: only
+    // the latest position matters. So a fast mouse during a long block cannot fill the queue, and
+    // a full queue gives up its oldest move before any key or close request is lost.
+    if (message == WM_MOUSEMOVE && g_queueCount > 0 && QueueAt(g_queueCount - 1).message == WM_MOUSEMOVE) {
+        QueueAt(g_queueCount - 1) = m;
+        return;
+    }
+    if (g_queueCount == kQueueCapacity && !DropOldestMouseMove()) return;
+    QueueAt(g_queueCount) = m;
     ++g_queueCount;
+}
+
+void CloseOnTerminateSignal() {
+    struct sigaction sa = {};
+    sa.sa_handler = OnTerminateSignal;
+    sigemptyset(&sa.sa_mask);
+    // A second SIGTERM ends the program at once, should it be stuck where no message is taken.
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 void PostQuitMsg(int exitCode) { PostMsg(WM_QUIT, static_cast<WPARAM>(exitCode), 0); }

@@ -18,8 +18,11 @@ using WindowProc = LRESULT (*)(unsigned message, WPARAM wParam, LPARAM lParam);
 
 // The one window procedure (registered with the window class).
 void SetWindowProc(WindowProc proc);
-// Appends a message to the queue.
+// Appends a message to the queue. A mouse move replaces a mouse move at the tail; a full queue
+// drops its oldest mouse move to make room, and loses the new message only when it holds none.
 void PostMsg(unsigned message, WPARAM wParam, LPARAM lParam);
+// From now on SIGTERM posts WM_CLOSE, so the program ends as its close button ends it.
+void CloseOnTerminateSignal();
 void PostQuitMsg(int exitCode);
 // Calls the window procedure at once (as a sent message does).
 LRESULT SendMsg(unsigned message, WPARAM wParam, LPARAM lParam);

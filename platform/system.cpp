@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/messages.h"
+
 namespace platform {
 namespace {
 bool g_initialised = false;
@@ -64,6 +66,8 @@ bool InitSystem(bool headless) {
         SDL_Quit();
         return false;
     }
+    // A logout's or kill's request to end closes the game as its close button does.
+    CloseOnTerminateSignal();
     g_initialised = true;
     return true;
 }

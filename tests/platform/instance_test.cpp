@@ -1,8 +1,12 @@
-// Single instance across processes: the second one is refused and asks the first to raise its
-// window; the guard is per display, never hangs on a running instance that takes no calls, and
-// keeps its socket only in a folder no other user can touch.
+// Single instance across processes: the second start is refused and asks the first to raise its
+// window; however many start at once, and whatever a killed game left behind, one game runs; the
+// guard is per display, never hangs on a running game that takes no calls, and keeps its files
+// only in a folder no other user can touch. SIGTERM ends a game as its close button does.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,13 +16,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app.h"
 #include "platform/clock.h"
 #include "platform/instance.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 #include "tests/harness/child.h"
 #include "tests/harness/harness.h"
@@ -47,14 +54,19 @@ bool IsInside(const fs::path& file, const fs::path& dir) {
     return f.compare(0, d.size(), d) == 0;
 }
 
-// A listener on `path` that never accepts, its backlog full: a running instance that is stopped
-// or stuck in a modal box. Returns the descriptors to close.
-std::vector<int> PlantDeafListener(const fs::path& path) {
-    std::vector<int> fds;
-    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+sockaddr_un AddressOf(const fs::path& path) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    return addr;
+}
+
+// A listener on `path` that never accepts, its backlog full: a running game that is stopped or
+// stuck in a modal box. Returns the descriptors to close.
+std::vector<int> PlantDeafListener(const fs::path& path) {
+    std::vector<int> fds;
+    sockaddr_un addr = AddressOf(path);
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0) << path;
     EXPECT_EQ(listen(listener, 0), 0);
     fds.push_back(listener);
@@ -64,6 +76,24 @@ std::vector<int> PlantDeafListener(const fs::path& path) {
         if (connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) break;  // backlog full
     }
     return fds;
+}
+
+// A socket file nobody listens on: what a killed game leaves.
+void LeaveDeadSocketFile(const fs::path& path) {
+    sockaddr_un addr = AddressOf(path);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0) << path;
+    close(fd);
+}
+
+// Takes the lock file at `path` the way a game does, on a descriptor of its own. -1 when it is
+// held already.
+int LockFileAt(const fs::path& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0) << path;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    close(fd);
+    return -1;
 }
 
 // Starts a process that takes the lock in the current environment and keeps it until stopped.
@@ -85,52 +115,135 @@ pid_t StartLockHolder() {
     return pid;
 }
 
+// Serves the raise requests waiting for this process's game; how many there were.
+int ServeRaiseRequests() {
+    int before = platform::InstanceRaiseRequests();
+    platform::PollInstanceRequests();
+    return platform::InstanceRaiseRequests() - before;
+}
+
 void StopLockHolder(pid_t pid) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
 
+// `starts` processes released by one barrier all start at the same moment; each keeps what it got
+// until all have answered. Returns how many run a game (-1: a start did not answer in time).
+int GamesAfterStartsAtOnce(int starts) {
+    int go[2];
+    int answers[2];
+    int done[2];
+    EXPECT_EQ(pipe(go), 0);
+    EXPECT_EQ(pipe(answers), 0);
+    EXPECT_EQ(pipe(done), 0);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < starts; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            close(done[1]);
+            char c;
+            while (read(go[0], &c, 1) > 0) {
+            }
+            char runs = platform::AcquireInstanceLock(kLockName) ? 1 : 0;
+            ssize_t n = write(answers[1], &runs, 1);
+            (void)n;
+            while (read(done[0], &c, 1) > 0) {
+            }
+            _exit(0);  // as a killed game: nothing cleaned up
+        }
+        pids.push_back(pid);
+    }
+    close(go[0]);
+    close(answers[1]);
+    close(done[0]);
+    close(go[1]);  // the barrier: every start is released at once
+    int games = 0;
+    for (int got = 0; got < starts && games >= 0; ++got) {
+        pollfd p{answers[0], POLLIN, 0};
+        char runs = 0;
+        if (poll(&p, 1, 60000) != 1 || read(answers[0], &runs, 1) != 1) games = -1;
+        games += games >= 0 ? runs : 0;
+    }
+    close(answers[0]);
+    close(done[1]);
+    for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+    return games;
+}
+
+// Sets an environment variable for one test and puts the old value back after it, so that the
+// child-only tests below never take a later test's process for a child.
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const char* name) : name_(name) {
+        const char* v = getenv(name);
+        had_ = v != nullptr;
+        if (had_) old_ = v;
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("shooter-instance-" + std::to_string(getpid()));
-        fs::create_directories(dir_ / "tmp");
+        home_ = dir_ / "home";
+        fs::create_directories(home_);
         fs::permissions(dir_, fs::perms::owner_all);
-        fs::permissions(dir_ / "tmp", fs::perms::owner_all);
+        fs::permissions(home_, fs::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-        setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+        setenv("HOME", home_.c_str(), 1);
         setenv("DISPLAY", ":1", 1);
     }
     void TearDown() override {
         platform::ReleaseInstanceLock();
         fs::remove_all(dir_);
     }
+    fs::path Fallback() const { return home_ / ".cache" / "shooter"; }
+    ScopedEnv xdg_{"XDG_RUNTIME_DIR"};
+    ScopedEnv home_env_{"HOME"};
+    ScopedEnv display_{"DISPLAY"};
     fs::path dir_;
+    fs::path home_;
 };
 
 TEST_F(SingleInstance, SecondProcessEndsWithZeroAndRaisesTheFirst) {
     ASSERT_EQ(AcquireSingleInstance(kWindowTitle), 1);
     EXPECT_TRUE(fs::exists(platform::InstanceSocketPath(kLockName)));
     EXPECT_EQ(RunSelf("SingleInstanceChild.WinMainEndsAtOnce"), 0);
-    platform::PollInstanceRequests();
-    EXPECT_EQ(platform::InstanceRaiseRequests(), 1);
+    EXPECT_EQ(ServeRaiseRequests(), 1);
 }
 
 TEST_F(SingleInstance, LockIsFreeAgainAfterRelease) {
     ASSERT_EQ(AcquireSingleInstance(kWindowTitle), 1);
     platform::ReleaseInstanceLock();
+    EXPECT_FALSE(fs::exists(platform::InstanceSocketPath(kLockName)));
     EXPECT_EQ(RunSelf("SingleInstanceChild.FirstInstance"), 0);
 }
 
-TEST_F(SingleInstance, StaleSocketOfAnEndedProcessIsTakenOver) {
-    // A process that took the lock and ended without removing its socket.
+// A game killed outright leaves its socket file; the next start runs, and a start after that is
+// refused and raises it.
+TEST_F(SingleInstance, WhatAKilledGameLeavesStopsNoStart) {
     pid_t pid = fork();
     if (pid == 0) {
         platform::AcquireInstanceLock(kLockName);
         _exit(0);  // no exit handlers: the socket file stays behind
     }
     waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(fs::exists(platform::InstanceSocketPath(kLockName)));
     EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 1);
+    EXPECT_EQ(RunSelf("SingleInstanceChild.WinMainEndsAtOnce"), 0);
+    EXPECT_EQ(ServeRaiseRequests(), 1);
 }
 
 TEST_F(SingleInstance, GuardIsPerDisplay) {
@@ -143,12 +256,23 @@ TEST_F(SingleInstance, GuardIsPerDisplay) {
     StopLockHolder(holder);
 }
 
-TEST_F(SingleInstance, InstanceThatTakesNoCallsCountsAsRunningAfterAShortWait) {
-    std::vector<int> fds = PlantDeafListener(platform::InstanceSocketPath(kLockName));
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(harness::RunInChild([] { return AcquireSingleInstance(kWindowTitle); }, 30), 0) << "-1: the start hung";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    for (int fd : fds) close(fd);
+// A running game that takes no call: it holds the lock but has no socket (it took the lock a
+// moment ago, or cannot make one), or its socket takes no more calls (stopped, or in a modal
+// box). The start waits a short while, then ends as a second instance.
+TEST_F(SingleInstance, GameThatTakesNoCallsCountsAsRunningAfterAShortWait) {
+    for (bool listening : {false, true}) {
+        int lock = LockFileAt(platform::InstanceLockPath(kLockName));
+        ASSERT_GE(lock, 0);
+        std::vector<int> fds;
+        if (listening) fds = PlantDeafListener(platform::InstanceSocketPath(kLockName));
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(harness::RunInChild([] { return AcquireSingleInstance(kWindowTitle); }, 30), 0)
+            << "listening " << listening << " (-1: the start hung)";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        for (int fd : fds) close(fd);
+        fs::remove(platform::InstanceSocketPath(kLockName));
+        close(lock);
+    }
 }
 
 TEST_F(SingleInstance, LongRuntimeFolderPathKeepsTheGuard) {
@@ -159,13 +283,17 @@ TEST_F(SingleInstance, LongRuntimeFolderPathKeepsTheGuard) {
     setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
     pid_t holder = StartLockHolder();
     EXPECT_TRUE(IsInside(platform::InstanceSocketPath(kLockName), deep));
-    EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 0);
+    ASSERT_EQ(AcquireSingleInstance(kWindowTitle), 0);
     StopLockHolder(holder);
+    // The raise request reaches the game through the long path too.
+    ASSERT_EQ(AcquireSingleInstance(kWindowTitle), 1);
+    EXPECT_EQ(RunSelf("SingleInstanceChild.WinMainEndsAtOnce"), 0);
+    EXPECT_EQ(ServeRaiseRequests(), 1);
 }
 
 // Folders another user could have made or can write to. Each is refused; the lock goes to a
-// private folder the program makes itself, and what another user put in the refused folder
-// decides nothing.
+// private folder the program makes itself, and what another user put in the refused folder (a
+// held lock, a listener) decides nothing.
 TEST_F(SingleInstance, UnsafeRuntimeFolderIsRefused) {
     const fs::path privateTarget = dir_ / "private-target";
     fs::create_directories(privateTarget);
@@ -195,24 +323,60 @@ TEST_F(SingleInstance, UnsafeRuntimeFolderIsRefused) {
             ASSERT_EQ(chown(unsafe.c_str(), 65534, 65534), 0);
         }
         setenv("XDG_RUNTIME_DIR", unsafe.c_str(), 1);
-        const fs::path lockPath = platform::InstanceSocketPath(kLockName);
-        EXPECT_FALSE(IsInside(lockPath, unsafe)) << c.what;
-        EXPECT_FALSE(IsInside(lockPath, privateTarget)) << c.what;
-        EXPECT_TRUE(IsInside(lockPath, dir_ / "tmp")) << c.what << ": " << lockPath;
-        // Someone else's listener where the lock would be, in the refused folder.
-        std::vector<int> fds = PlantDeafListener(unsafe / lockPath.filename());
+        const fs::path lockPath = platform::InstanceLockPath(kLockName);
+        const fs::path socketPath = platform::InstanceSocketPath(kLockName);
+        EXPECT_TRUE(IsInside(lockPath, Fallback())) << c.what << ": " << lockPath;
+        EXPECT_TRUE(IsInside(socketPath, Fallback())) << c.what << ": " << socketPath;
+        // Someone else's game where ours would be, in the refused folder.
+        int lock = LockFileAt(unsafe / lockPath.filename());
+        std::vector<int> fds = PlantDeafListener(unsafe / socketPath.filename());
         EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 1) << c.what;
         EXPECT_TRUE(platform::HoldsInstanceLock()) << c.what;
+        EXPECT_TRUE(fs::exists(socketPath)) << c.what;
         platform::ReleaseInstanceLock();
         for (int fd : fds) close(fd);
+        close(lock);
     }
 }
 
-// The private folder under the temp folder is already there, but not ours to trust: the game
-// still starts (unguarded, and it says so), and nothing is put in that folder.
-TEST_F(SingleInstance, SquattedFallbackFolderNeitherStopsTheGameNorHoldsItsLock) {
+// With no runtime folder, the guard lives in a folder the program makes under the home folder.
+TEST_F(SingleInstance, FallbackFolderIsMadePrivateAndKeepsTheGuard) {
     unsetenv("XDG_RUNTIME_DIR");
-    const fs::path fallback = dir_ / "tmp" / ("shooter-" + std::to_string(getuid()));
+    pid_t holder = StartLockHolder();
+    for (const fs::path& made : {home_ / ".cache", Fallback()}) {
+        struct stat st;
+        ASSERT_EQ(lstat(made.c_str(), &st), 0) << made;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_TRUE(IsInside(platform::InstanceLockPath(kLockName), Fallback()));
+    EXPECT_TRUE(fs::exists(platform::InstanceSocketPath(kLockName)));
+    EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 0);
+    StopLockHolder(holder);
+}
+
+// A home folder may be shared between machines: the same display on another machine is another
+// game there, so the lock in the home folder is per machine.
+TEST_F(SingleInstance, LockInTheHomeFolderIsPerMachine) {
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string here = platform::InstanceLockPath(kLockName);
+    int status = harness::RunInChild(
+        [&] {
+            if (unshare(CLONE_NEWUTS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWUTS) != 0) return 2;
+            const char other[] = "another-machine";
+            if (sethostname(other, sizeof(other) - 1) != 0) return 2;
+            return platform::InstanceLockPath(kLockName) != here ? 0 : 1;
+        },
+        30);
+    if (status == 2) GTEST_SKIP() << "no namespace of our own to name another machine in";
+    EXPECT_EQ(status, 0);
+}
+
+// Someone else has taken the fallback folder before the first start (made it, opened it to all,
+// or put a link there). The guard stays on: the lock goes to the home folder itself, and nothing
+// is put in the taken folder or where it leads.
+TEST_F(SingleInstance, TakenFallbackFolderDoesNotSwitchTheGuardOff) {
+    unsetenv("XDG_RUNTIME_DIR");
     const fs::path elsewhere = dir_ / "elsewhere";
     fs::create_directories(elsewhere);
     fs::permissions(elsewhere, fs::perms::owner_all);
@@ -220,38 +384,152 @@ TEST_F(SingleInstance, SquattedFallbackFolderNeitherStopsTheGameNorHoldsItsLock)
         const char* what;
         bool symlink;
         fs::perms perms;
+        bool otherOwner;
     } cases[] = {
-        {"world-writable", false, fs::perms::all},
-        {"a symlink", true, fs::perms::owner_all},
+        {"world-writable", false, fs::perms::all, false},
+        {"group-writable", false, fs::perms::owner_all | fs::perms::group_write, false},
+        {"a symlink", true, fs::perms::owner_all, false},
+        {"owned by another user", false, fs::perms::owner_all, true},
     };
     for (const Case& c : cases) {
-        fs::remove_all(fallback);
+        fs::remove_all(home_ / ".cache");
+        fs::create_directories(home_ / ".cache");
         if (c.symlink) {
-            fs::create_directory_symlink(elsewhere, fallback);
+            fs::create_directory_symlink(elsewhere, Fallback());
         } else {
-            fs::create_directories(fallback);
-            fs::permissions(fallback, c.perms);
+            fs::create_directories(Fallback());
+            fs::permissions(Fallback(), c.perms);
         }
-        EXPECT_EQ(platform::InstanceSocketPath(kLockName), "") << c.what;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 1) << c.what;
-        std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("without the single-instance guard"), std::string::npos) << c.what << ": " << err;
-        EXPECT_TRUE(fs::is_empty(fallback)) << c.what;
+        if (c.otherOwner) {
+            if (geteuid() != 0) continue;  // only root can give a folder away
+            ASSERT_EQ(chown(Fallback().c_str(), 65534, 65534), 0);
+        }
+        EXPECT_EQ(fs::path(platform::InstanceLockPath(kLockName)).parent_path(), home_) << c.what;
+        pid_t holder = StartLockHolder();
+        EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 0) << c.what;
+        StopLockHolder(holder);
+        EXPECT_TRUE(fs::is_empty(Fallback())) << c.what;
         EXPECT_TRUE(fs::is_empty(elsewhere)) << c.what;
-        platform::ReleaseInstanceLock();
     }
 }
 
-TEST_F(SingleInstance, FallbackFolderIsMadePrivate) {
+// Only where the fallback folder and the home folder itself are both open to others is there no
+// private place left: the game still starts, unguarded, and says so.
+TEST_F(SingleInstance, NoPrivateFolderAtAllRunsUnguardedAndSaysSo) {
     unsetenv("XDG_RUNTIME_DIR");
-    ASSERT_EQ(AcquireSingleInstance(kWindowTitle), 1);
-    const fs::path fallback = dir_ / "tmp" / ("shooter-" + std::to_string(getuid()));
-    struct stat st;
-    ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(IsInside(platform::InstanceSocketPath(kLockName), fallback));
+    fs::create_directories(Fallback());
+    fs::permissions(Fallback(), fs::perms::all);
+    fs::permissions(home_, fs::perms::all);
+    EXPECT_EQ(platform::InstanceSocketPath(kLockName), "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("without the single-instance guard"), std::string::npos) << err;
+    EXPECT_FALSE(platform::HoldsInstanceLock());
+}
+
+// Eight starts at the same moment, round after round, leave exactly one game: in a clean folder,
+// over the socket file a killed game left, and in the home folder when the fallback is taken.
+TEST_F(SingleInstance, StartsAtTheSameMomentLeaveOneGame) {
+    constexpr int kStarts = 8;
+    constexpr int kRounds = 60;
+    enum Setup { kClean, kLeftover, kFallbackTaken };
+    const struct {
+        const char* what;
+        Setup setup;
+    } cases[] = {
+        {"a clean folder", kClean},
+        {"a leftover socket file", kLeftover},
+        {"the fallback folder taken", kFallbackTaken},
+    };
+    for (const auto& c : cases) {
+        if (c.setup == kFallbackTaken) {
+            unsetenv("XDG_RUNTIME_DIR");
+            fs::create_directories(Fallback());
+            fs::permissions(Fallback(), fs::perms::all);
+        }
+        const fs::path socketPath = platform::InstanceSocketPath(kLockName);
+        ASSERT_FALSE(socketPath.empty()) << c.what;
+        int wrongRounds = 0;
+        std::string counts;
+        for (int round = 0; round < kRounds; ++round) {
+            fs::remove(socketPath);
+            if (c.setup == kLeftover) LeaveDeadSocketFile(socketPath);
+            int games = GamesAfterStartsAtOnce(kStarts);
+            if (games != 1) {
+                ++wrongRounds;
+                counts += " " + std::to_string(games);
+            }
+        }
+        EXPECT_EQ(wrongRounds, 0) << c.what << ": games in the wrong rounds:" << counts;
+    }
+}
+
+// SIGTERM (a logout's or kill's request to end) takes the path of the close button: the game
+// shuts down in order, gives up the lock and its socket, and ends with 0.
+TEST_F(SingleInstance, TerminateSignalClosesTheGameAsItsCloseButtonDoes) {
+    harness::SetUpHeadless(kProfileWin600);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        if (harness::StartHeadless() != 1 || !harness::StepFrame()) _exit(2);
+        char c = 1;
+        ssize_t n = write(ready[1], &c, 1);
+        (void)n;
+        while (RunLoopPass() != kPassQuit) platform::AdvanceVirtualMs(1);
+        bool closed = g_QuitDone == 1 && g_CloseState == 2 && !platform::HasMainWindow() &&
+                      !platform::HoldsInstanceLock();
+        _exit(closed ? 0 : 3);
+    }
+    close(ready[1]);
+    pollfd p{ready[0], POLLIN, 0};
+    char c = 0;
+    ASSERT_EQ(poll(&p, 1, 60000), 1) << "the game did not start";
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    EXPECT_TRUE(fs::exists(platform::InstanceSocketPath(kLockName)));
+    kill(pid, SIGTERM);
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the game did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not shut down as a close does";
+    EXPECT_FALSE(fs::exists(platform::InstanceSocketPath(kLockName)));
+}
+
+// A game stuck where it takes no message (a modal box) still ends on a second SIGTERM.
+TEST_F(SingleInstance, SecondTerminateSignalEndsTheProgramAtOnce) {
+    harness::SetUpHeadless(kProfileWin600);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        platform::ClearMessages();
+        raise(SIGTERM);
+        platform::Message m{0, 0, 0};
+        char closeRequested = platform::PeekMsg(&m) && m.message == platform::WM_CLOSE ? 1 : 0;
+        ssize_t n = write(report[1], &closeRequested, 1);
+        (void)n;
+        raise(SIGTERM);
+        _exit(0);
+    }
+    close(report[1]);
+    char closeRequested = 0;
+    EXPECT_EQ(read(report[0], &closeRequested, 1), 1);
+    close(report[0]);
+    EXPECT_EQ(closeRequested, 1) << "the first SIGTERM is a close request";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the second ends the program";
 }
 
 // A running game answers raise requests a few times a second, not on every loop pass.
@@ -260,15 +538,14 @@ TEST_F(SingleInstance, RaiseRequestsAreServedNowAndThen) {
     harness::DrainMessages();
     ASSERT_TRUE(harness::StepFrame());
     int client = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, platform::InstanceSocketPath(kLockName).c_str(), sizeof(addr.sun_path) - 1);
+    sockaddr_un addr = AddressOf(platform::InstanceSocketPath(kLockName));
+    const int before = platform::InstanceRaiseRequests();
     ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
     for (int pass = 0; pass < 50; ++pass) RunLoopPass();
-    EXPECT_EQ(platform::InstanceRaiseRequests(), 0);
+    EXPECT_EQ(platform::InstanceRaiseRequests(), before);
     platform::AdvanceVirtualMs(250);
     RunLoopPass();
-    EXPECT_EQ(platform::InstanceRaiseRequests(), 1);
+    EXPECT_EQ(platform::InstanceRaiseRequests(), before + 1);
     close(client);
 }
 

@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/messages.h"
 #include "tests/harness/harness.h"
 
@@ -128,6 +130,83 @@ TEST_F(Translation, QueueKeepsItsOrderAndLosesWhatAFullQueueCannotTake) {
     for (int i = 0; i < 10000; ++i) ASSERT_TRUE(PeekMsg(&m));
     EXPECT_EQ(m.wParam, 9999u);
     EXPECT_FALSE(PeekMsg(&m));
+}
+
+// Mouse motion that arrives faster than it is taken is one move with the latest position, as the
+// system's queue gives it; a move is not merged across any other message.
+TEST_F(Translation, ConsecutiveMouseMovesBecomeOne) {
+    auto pushMotion = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    pushMotion(1, 2);
+    pushMotion(3, 4);
+    PushKey(SDL_KEYDOWN, SDLK_LEFT, 0);
+    pushMotion(5, 6);
+    pushMotion(7, 8);
+    pushMotion(9, 10);
+    PushKey(SDL_KEYUP, SDLK_LEFT, 0);
+    pushMotion(11, 12);
+    const Message want[] = {
+        {WM_MOUSEMOVE, 0, MakeLParam(3, 4)}, {WM_KEYDOWN, VK_LEFT, 0},
+        {WM_MOUSEMOVE, 0, MakeLParam(9, 10)}, {WM_KEYUP, VK_LEFT, 0},
+        {WM_MOUSEMOVE, 0, MakeLParam(11, 12)},
+    };
+    for (const Message& w : want) {
+        Message m = Take();
+        EXPECT_EQ(m.message, w.message);
+        if (w.message == WM_MOUSEMOVE)
+            EXPECT_EQ(m.lParam, w.lParam);
+        else
+            EXPECT_EQ(m.wParam, w.wParam);
+    }
+    EXPECT_EQ(PendingMessageCount(), 0);
+}
+
+// A long block with a fast mouse and keys going down and up: more is posted than the queue holds.
+// Only mouse moves are lost (the oldest first); every key, the close request and the newest
+// position arrive, and everything keeps the order it was posted in.
+TEST_F(Translation, AFullQueueLosesOnlyMouseMoves) {
+    constexpr int kPairs = 6000;  // a move and a key each: 12000 messages and a close
+    constexpr int kCloseAfter = 4500;
+    std::vector<Message> keys;  // every message but the moves, as posted
+    // Each message carries its place in the posting order: a move in its x, the rest in lParam.
+    int stamp = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        PostMsg(WM_MOUSEMOVE, 0, MakeLParam(stamp++, 7));
+        Message key{i % 2 ? WM_KEYUP : WM_KEYDOWN, static_cast<WPARAM>('A' + i % 26), stamp++};
+        PostMsg(key.message, key.wParam, key.lParam);
+        keys.push_back(key);
+        if (i == kCloseAfter) {
+            PostMsg(WM_CLOSE, 0, stamp);
+            keys.push_back(Message{WM_CLOSE, 0, stamp++});
+        }
+    }
+    const int newestMove = 2 * (kPairs - 1) + 1;  // the last move's stamp (the close came before it)
+    ASSERT_EQ(PendingMessageCount(), 10000);
+    std::vector<Message> keysTaken;
+    int lastStamp = -1;
+    int lastMove = -1;
+    Message m{0, 0, 0};
+    while (PeekMsg(&m)) {
+        int at = m.message == WM_MOUSEMOVE ? static_cast<int>(m.lParam & 0xFFFF) : static_cast<int>(m.lParam);
+        ASSERT_GT(at, lastStamp) << "out of order";
+        lastStamp = at;
+        if (m.message == WM_MOUSEMOVE)
+            lastMove = at;
+        else
+            keysTaken.push_back(m);
+    }
+    EXPECT_EQ(lastMove, newestMove);
+    ASSERT_EQ(keysTaken.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_EQ(keysTaken[i].message, keys[i].message) << i;
+        ASSERT_EQ(keysTaken[i].wParam, keys[i].wParam) << i;
+        ASSERT_EQ(keysTaken[i].lParam, keys[i].lParam) << i;
+    }
 }
 
 }  // namespace
