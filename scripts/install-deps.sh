@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need.
+# Installs the Debian packages the build, the game and the tests need. xfonts-base gives the
+# virtual display the core fonts a desktop has, so the game's error box really shows in the tests.
 # Does nothing when everything is already there. "install-deps.sh fuzz" adds clang and libFuzzer
 # for scripts/fuzz.sh.
 set -euo pipefail
@@ -9,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
+  xfonts-base
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(clang libclang-rt-dev)

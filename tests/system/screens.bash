@@ -13,22 +13,44 @@ deadline=${deadline:-90}
 # never share, or shut down, each other's display (xvfb-run -a can hand two of them the same one).
 # -noreset: a server resets when its last client leaves, and a game started just then (after a
 # game that ended, with no other client connected) would find no display.
+# The command runs in a process group of its own, ended with the display however this script ends
+# (a failed check, Ctrl-C, a timeout's TERM): every game, helper and error box it started goes with
+# it, also a box's process whose game was killed first.
 in_own_xvfb() {  # SCREEN COMMAND...
-  local screen="$1" dir xpid number status
+  local screen="$1" number status
   shift
-  dir="$(mktemp -d)"
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${screen}x24" 3>"$dir/display" 2>"$dir/log" &
-  xpid=$!
-  if ! deadline=30 wait_for grep -q . "$dir/display"; then
-    echo "FAIL: no virtual display"; cat "$dir/log"; kill "$xpid" 2>/dev/null; rm -rf "$dir"; return 1
+  xvfb_dir="$(mktemp -d)"
+  trap end_own_xvfb EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${screen}x24" 3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
+  xvfb_pid=$!
+  if ! deadline=30 wait_for grep -q . "$xvfb_dir/display"; then
+    echo "FAIL: no virtual display"; cat "$xvfb_dir/log"; end_own_xvfb; return 1
   fi
-  number="$(head -n 1 "$dir/display")"
-  DISPLAY=":$number" INSIDE_XVFB=1 "$@"
+  number="$(head -n 1 "$xvfb_dir/display")"
+  # Started in the background, setsid makes the command the leader of a new group (its pid).
+  DISPLAY=":$number" INSIDE_XVFB=1 setsid "$@" &
+  group=$!
+  wait "$group"
   status=$?
-  kill "$xpid" 2>/dev/null
-  wait "$xpid" 2>/dev/null
-  rm -rf "$dir"
+  end_own_xvfb
   return "$status"
+}
+
+# Ends what in_own_xvfb started: the command's group (TERM, then KILL for what outlives it), then
+# the display.
+end_own_xvfb() {
+  if [ -n "${group:-}" ]; then
+    kill -TERM -- "-$group" 2>/dev/null
+    deadline=10 wait_for eval "! kill -0 -- -$group 2>/dev/null" || kill -KILL -- "-$group" 2>/dev/null
+  fi
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "${xvfb_dir:-}"
+  group="" xvfb_pid="" xvfb_dir=""
 }
 
 # Runs the calling script again inside a virtual X display of SCREEN, unless it already runs in one.
@@ -41,6 +63,7 @@ in_xvfb() {  # SCREEN SCRIPT ARGS...
 # What every game a script starts runs with: no sound card (a script that records the sound picks
 # its driver afterwards), the leak suppressions, and a scratch folder `work`, removed at the end,
 # that is also the private runtime folder, so its single-instance lock meets no other test's.
+# (The TERM that ends the script's group also goes through the EXIT trap, which removes it.)
 # Expects `here`, the scripts' folder.
 game_env() {
   export SDL_AUDIODRIVER=dummy
@@ -48,6 +71,7 @@ game_env() {
   work="$(mktemp -d)"
   export XDG_RUNTIME_DIR="$work"
   trap 'rm -rf "$work"' EXIT
+  trap 'exit 143' TERM
 }
 fail=0
 check() {
