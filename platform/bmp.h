@@ -20,8 +20,9 @@ struct Bitmap {
 };
 
 // The most pixels a picture may have, whatever its kind: 2048 x 2048, eighteen times the game's
-// largest picture (480 x 480). A picture at the limit takes 16 MB on a 32-bit surface and at most
-// as much again for its file and its decoding, and loads in well under a second.
+// largest picture (480 x 480). A picture at the limit keeps 16 MB on a 32-bit surface, takes
+// about as much again for its file and its decoding while it loads, and loads in a tenth of a
+// second.
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{2048} * 2048;
 // The bytes of a file's beginning that its check reads (both headers).
 constexpr std::size_t kBmpHeadBytes = 54;
