@@ -297,7 +297,9 @@ bool AttachClipper(Surface* primary, int clipper) {
 }
 void ReleaseClipper(int) {}
 
-Surface* CreateSurface(int width, int height, bool systemMemory) {
+namespace {
+
+Surface* NewSurface(int width, int height, bool systemMemory, bool clear) {
     if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return nullptr;
     if (ShouldFail(GfxOp::CreateSurface)) return nullptr;
     auto s = std::make_unique<Surface>();
@@ -305,10 +307,23 @@ Surface* CreateSurface(int width, int height, bool systemMemory) {
     s->height = height;
     s->bitsPerPixel = DesktopBitsPerPixel();
     s->pitch = width * BytesPerPixel(s.get());
-    s->pixels.assign(static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(height), 0);
+    const std::size_t bytes = static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(height);
+    if (clear) {
+        s->pixels.assign(bytes, 0);
+    } else {
+        s->pixels.resize(bytes);
+    }
     s->systemMemory = systemMemory;
     g_surfaces.push_back(std::move(s));
     return g_surfaces.back().get();
+}
+
+}  // namespace
+
+Surface* CreateSurface(int width, int height, bool systemMemory) { return NewSurface(width, height, systemMemory, true); }
+
+Surface* CreatePictureSurface(int width, int height, bool systemMemory) {
+    return NewSurface(width, height, systemMemory, false);
 }
 
 void ReleaseSurface(Surface* surface) {

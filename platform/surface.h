@@ -1,7 +1,10 @@
 // CPU surfaces in the display's pixel format (RGB565 on a 16-bit display, XRGB8888 otherwise).
 // Everything that draws reads and writes these pixels; nothing outside a surface is ever touched.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -14,12 +17,35 @@ struct KeySpan {
     std::uint16_t mixed;
 };
 
+// Gives out bytes without clearing them: a picture being loaded writes every pixel of its new
+// surface, so clearing it first would only write it twice. What is to be cleared, is cleared
+// explicitly (CreateSurface).
+template <typename T>
+struct UnclearedAllocator {
+    using value_type = T;
+    UnclearedAllocator() = default;
+    template <typename U>
+    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename V>
+    void construct(U* p, V&& v) {
+        ::new (static_cast<void*>(p)) U(static_cast<V&&>(v));
+    }
+    friend bool operator==(UnclearedAllocator, UnclearedAllocator) { return true; }
+};
+using PixelBytes = std::vector<std::uint8_t, UnclearedAllocator<std::uint8_t>>;
+
 struct Surface {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 32;  // 16 (RGB565) or 32 (XRGB8888)
     int pitch = 0;          // bytes per row
-    std::vector<std::uint8_t> pixels;
+    PixelBytes pixels;
     bool hasColorKey = false;   // source colour key set
     std::uint32_t colorKey = 0; // pixel value drawn as transparent by keyed copies
     // No pixel equals the colour key, as found when a picture was loaded: keyed copies from the

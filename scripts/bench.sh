@@ -2,7 +2,7 @@
 # Builds a plain Release of its own (build-bench/) and plays the whole game headless on
 # fs800, fs800_sys and win600 (or the profiles given, e.g. `scripts/bench.sh win600`),
 # with no fire and with every fire key held; prints one table row per run.
-# `scripts/bench.sh --startup [profile...]` measures only the start-up.
+# `scripts/bench.sh --startup [profile...]` measures only the start-up (time and page faults).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -27,9 +27,15 @@ cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 status=0
 for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t" "build-fuzz/crashes/$t"
+  # libFuzzer keeps inputs no longer than its longest seed (or 4 KB) unless told otherwise. Pictures
+  # may be large: the BMP target takes inputs up to 4 MB and starts from the game's own pictures
+  # too (up to 700 KB), so that large pictures and those near the pixel limit are tried.
+  options=()
+  seeds=("tests/fuzz/corpus/$t")
+  if [ "$t" = bmp ]; then options=(-max_len=4194304); seeds+=(build-fuzz/bin/IMAGE); fi
   echo "== fuzz_$t for $seconds s"
-  if ! "build-fuzz/bin/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" "tests/fuzz/corpus/$t"; then
+  if ! "build-fuzz/bin/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" \
+      -artifact_prefix="build-fuzz/crashes/$t/" "build-fuzz/corpus/$t" "${seeds[@]}"; then
     echo "fuzz_$t: failed, see build-fuzz/crashes/$t/" >&2
     status=1
   fi

@@ -19,6 +19,7 @@
 #include "platform/resources.h"
 #include "platform/winapi.h"
 #include "tests/engine/objects_fixtures.h"
+#include "tests/platform/bmp_fixtures.h"
 #include "tests/harness/harness.h"
 
 namespace fs = std::filesystem;
@@ -77,30 +78,21 @@ long PeakResidentKb() {
     return use.ru_maxrss;
 }
 
-TEST(DamagedData, ImageBombsAreRefusedAndTheBuiltInPicturesStandIn) {
-    const fs::path dir = fs::temp_directory_path() / ("shooter-bombs-" + std::to_string(getpid()));
-    struct Bomb {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        const int* handle;
-    };
-    const Bomb bombs[] = {
-        {"IMAGE/TITLEC.BMP", fixtures::HugeBmp(), &g_ImgTITLEC},
-        {"IMAGE/BACK/BBACK1S.BMP", fixtures::HugeRle8(), &g_ImgBBACK1S},
-        {"IMAGE/COIN1.BMP", fixtures::NoisyRle8(9000, 7000, 1024 - 54), &g_ImgCOIN1},
-    };
-    for (const Bomb& b : bombs) {
-        EXPECT_FALSE(platform::CheckBmpHeader(b.bytes.data(), b.bytes.size())) << b.name;
-        fixtures::WriteFile(dir / b.name, b.bytes);
-    }
+struct Bomb {
+    const char* name;
+    const int* handle;
+};
 
+// Starts the program from `dir`, where the bombs lie, and checks that each bomb's entry holds the
+// built-in picture, as for any file that cannot be read, and that the start-up took no more
+// memory than a start without them does.
+void StartWithBombs(const fs::path& dir, const std::vector<Bomb>& bombs) {
     const long before = PeakResidentKb();
     harness::SetUpHeadless(kProfileWin600);
     platform::SetProgramDir(dir);
     platform::SetAudioOutput(platform::AudioOutput::kMixerOnly);
     RegisterGameResources();
     ASSERT_EQ(StartProgram(10), 1);
-    // Each bomb's entry holds the built-in picture, as for any file that cannot be read.
     for (const Bomb& b : bombs) {
         SCOPED_TRACE(b.name);
         const platform::Resource* res = platform::FindResource(b.name);
@@ -119,6 +111,37 @@ TEST(DamagedData, ImageBombsAreRefusedAndTheBuiltInPicturesStandIn) {
     ASSERT_TRUE(harness::StepFrame());
     EXPECT_EQ(g_GameState, 1);
     for (const auto& box : platform::RecordedBoxes()) ADD_FAILURE() << box.text;
+}
+
+TEST(DamagedData, ImageBombsAreRefusedAndTheBuiltInPicturesStandIn) {
+    const fs::path dir = fs::temp_directory_path() / ("shooter-bombs-" + std::to_string(getpid()));
+    const std::vector<Bomb> bombs = {
+        {"IMAGE/TITLEC.BMP", &g_ImgTITLEC}, {"IMAGE/BACK/BBACK1S.BMP", &g_ImgBBACK1S}, {"IMAGE/COIN1.BMP", &g_ImgCOIN1}};
+    const std::vector<std::uint8_t> bytes[] = {fixtures::HugeBmp(), fixtures::HugeRle8(),
+                                               fixtures::NoisyRle8(9000, 7000, 1024 - 54)};
+    for (std::size_t i = 0; i < bombs.size(); ++i) {
+        EXPECT_FALSE(platform::CheckBmpHeader(bytes[i].data(), bytes[i].size())) << bombs[i].name;
+        fixtures::WriteFile(dir / bombs[i].name, bytes[i]);
+    }
+    StartWithBombs(dir, bombs);
+    fs::remove_all(dir);
+}
+
+// Honest pictures far too large: 1-bit, 16384 x 16384, every row there (32 MB each). Their
+// headers alone refuse them: the start-up reads a few kilobytes of them, not 96 MB. (It reads some
+// MB of fonts besides, so the bound is one of the files.)
+TEST(DamagedData, HugeHonestPicturesAreRefusedFromTheirHeaders) {
+    const fs::path dir = fs::temp_directory_path() / ("shooter-huge-" + std::to_string(getpid()));
+    const std::vector<Bomb> bombs = {
+        {"IMAGE/TITLEC.BMP", &g_ImgTITLEC}, {"IMAGE/COIN1.BMP", &g_ImgCOIN1}, {"IMAGE/BACK/BBACK1S.BMP", &g_ImgBBACK1S}};
+    for (const Bomb& b : bombs) {
+        bmpfix::WriteSparseOneBit(dir / b.name, 16384, 16384);
+        EXPECT_EQ(fs::file_size(dir / b.name), 62u + 2048u * 16384u);
+    }
+    const long long readBefore = bmpfix::BytesRead();
+    ASSERT_GE(readBefore, 0);
+    StartWithBombs(dir, bombs);
+    EXPECT_LT(bmpfix::BytesRead() - readBefore, 32 << 20) << "bytes read by the start-up";
     fs::remove_all(dir);
 }
 

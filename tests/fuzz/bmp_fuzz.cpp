@@ -1,6 +1,8 @@
 // A BMP image from outside: checked, decoded and written onto a surface of its own at both display
-// depths, the way a picture is loaded, then converted to 0x00RRGGBB and stretched onto surfaces of
-// other sizes.
+// depths, the way a picture is loaded, from memory and from a file (whose headers are read before
+// the rest); then converted to 0x00RRGGBB and stretched onto surfaces of other sizes. Inputs may be
+// large (scripts/fuzz.sh lets them grow to a few MB), so that pictures near the pixel limit are
+// tried too.
 #include <cstdlib>
 
 #include "platform/bmp.h"
@@ -23,11 +25,24 @@ platform::Surface MakeSurface(int width, int height, int bits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const bool accepted = platform::CheckBmpHeader(data, size);
+    // The file holds the same bytes, so it loads the same picture, or fails alike.
+    const std::filesystem::path file = fuzz::ScratchDir() / "input.bmp";
+    fuzz::WriteFile(file, data, size);
     for (int bits : {16, 32}) {
         platform::SetDesktopBitsPerPixelForTest(bits);
         platform::Surface* own = platform::LoadBitmapMemorySurface(data, size, true);
+        platform::Surface* fromFile = platform::LoadBitmapFileSurface(file, true);
         if (own && !accepted) std::abort();
+        if ((own == nullptr) != (fromFile == nullptr)) std::abort();
+        if (own) {
+            if (static_cast<std::uint64_t>(own->width) * static_cast<std::uint64_t>(own->height) >
+                platform::kMaxPicturePixels)
+                std::abort();
+            if (own->width != fromFile->width || own->height != fromFile->height || own->pixels != fromFile->pixels)
+                std::abort();
+        }
         platform::ReleaseSurface(own);
+        platform::ReleaseSurface(fromFile);
     }
     platform::Bitmap bitmap;
     if (!platform::LoadBitmapMemory(data, size, &bitmap)) return 0;

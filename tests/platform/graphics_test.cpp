@@ -445,6 +445,7 @@ TEST_F(Graphics, BmpHeadersThatPromiseMoreThanTheFileHoldsAreRefused) {
         {"not a BMP", withField(0, 0x12345678), false},
         {"cut inside the header", std::vector<std::uint8_t>(picture.begin(), picture.begin() + 30), false},
         {"a header longer than the file", withField(14, 0x7FFFFFFF), false},
+        {"pixels said to start inside the headers", withField(10, 40), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

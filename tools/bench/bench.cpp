@@ -15,6 +15,7 @@
 // runs without a device and the benchmark renders one frame's worth of sound (735 samples) after
 // every frame, on the main thread, where the device's thread would; that time is shown apart
 // (mix) and is in neither the frame times nor the speed.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,7 @@ struct RunResult {
     char error[96];
     int frames;
     double startupMs;
+    long startupFaults;  // minor page faults of the start-up
     double copyUs;
     double speed;
     long allocs;  // by the frames' loop passes
@@ -118,6 +120,12 @@ double CpuUs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+long MinorFaults() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
 }
 
 double WallUs() {
@@ -188,6 +196,7 @@ void Fail(RunResult* r, const char* what) {
 // Starts the program and runs its first title frame; with `whole`, plays the game on from there.
 void Play(const DisplayProfile& profile, bool fire, bool whole, RunResult* r) {
     alloc_count::CountThisThread();
+    const long startFaults = MinorFaults();
     const double startWall = WallUs();
     // The seed of the start-up and of every stage: every play of a run is the same game.
     platform::SetVirtualWallTime(1234567890);
@@ -196,6 +205,7 @@ void Play(const DisplayProfile& profile, bool fire, bool whole, RunResult* r) {
     if (harness::StartHeadless(profile) != 1) return Fail(r, "the program did not start");
     if (!harness::StepFrame()) return Fail(r, "no first title frame");
     r->startupMs = (WallUs() - startWall) / 1000.0;
+    r->startupFaults = MinorFaults() - startFaults;
     r->ok = true;
     if (!whole) return;
     r->ok = false;
@@ -382,16 +392,24 @@ void PlayProfile(const DisplayProfile& profile, RunResult* results, Summary* sum
         if (results[slot].ok) Summarise(slot, results[slot], c, speed[slot], worst[slot], &summaries[slot]);
 }
 
-// The median start-up of a few runs that stop at the first title frame; 0 when one fails.
-double MedianStartupMs(const DisplayProfile& profile) {
+// The start-up: the median time and page faults of a few runs that stop at the first title
+// frame; both 0 when one fails.
+struct Startup {
+    double ms;
+    double faults;
+};
+
+Startup MedianStartup(const DisplayProfile& profile) {
     constexpr int kStarts = 7;
     float ms[kStarts];
+    float faults[kStarts];
     for (int i = 0; i < kStarts; ++i) {
         RunResult r = RunInChild({&profile, false, false});
-        if (!r.ok) return 0.0;
+        if (!r.ok) return {};
         ms[i] = static_cast<float>(r.startupMs);
+        faults[i] = static_cast<float>(r.startupFaults);
     }
-    return Quantile(ms, kStarts, 0.5);
+    return {Quantile(ms, kStarts, 0.5), Quantile(faults, kStarts, 0.5)};
 }
 
 const char* ShortName(const DisplayProfile& p) { return p.name + std::strlen("shooter_"); }
@@ -413,17 +431,18 @@ void PrintHeader() {
         "the same run. busiest: the busiest gameplay frame (stage 1, 2, 3) and where it is (state, frame within\n"
         "it); 1 play: the busiest gameplay frame of the worst single play, hiccups of a busy machine included.\n"
         "allocs: heap allocations of the frames after the first title frame. speed: game time / time in the\n"
-        "loop (median play). startup: entry to the end of the first title frame, median of 7 starts. mix: CPU\n"
-        "time per frame of the sound the device thread would render.\n\n",
+        "loop (median play). startup: entry to the end of the first title frame, median of 7 starts: wall time\n"
+        "and minor page faults of the process. mix: CPU time per frame of the sound the device thread would\n"
+        "render.\n\n",
         kPlays[0], kPlays[1]);
-    std::printf("%-9s %-4s %6s %5s | %-11s | %-11s | %-31s | %-6s | %-20s | %5s | %7s | %5s\n", "", "", "", "",
-                "median", "p99", "busiest", "1 play", "allocations", "", "", "");
-    std::printf("%-9s %-4s %6s %5s | %5s %5s | %5s %5s | %6s %6s %-17s | %6s | %6s %6s %6s | %5s | %7s | %5s\n",
+    std::printf("%-9s %-4s %6s %5s | %-11s | %-11s | %-31s | %-6s | %-20s | %5s | %-14s | %5s\n", "", "", "", "",
+                "median", "p99", "busiest", "1 play", "allocations", "", "startup", "");
+    std::printf("%-9s %-4s %6s %5s | %5s %5s | %5s %5s | %6s %6s %-17s | %6s | %6s %6s %6s | %5s | %7s %6s | %5s\n",
                 "profile", "fire", "frames", "c us", "us", "c", "us", "c", "us", "c", "where", "c", "total", "frames",
-                "/frame", "speed", "startup", "mix us");
+                "/frame", "speed", "time", "faults", "mix us");
 }
 
-void PrintRow(const Run& run, const RunResult& r, const Summary& s, double startupMs) {
+void PrintRow(const Run& run, const RunResult& r, const Summary& s, const Startup& startup) {
     std::printf("%-9s %-4s ", ShortName(*run.profile), FireName(run.fire));
     if (!r.ok) {
         std::printf("FAILED: %s\n", r.error);
@@ -432,8 +451,9 @@ void PrintRow(const Run& run, const RunResult& r, const Summary& s, double start
     const double c = s.copyUs;
     std::printf("%6d %5.1f | %5.0f %5.1f | %5.0f %5.1f | %6.0f %6.1f %-17s | ", r.frames, c, s.medianUs,
                 s.medianUs / c, s.p99Us, s.p99Us / c, s.busiestUs, s.busiestUs / c, Where(s.busiest));
-    std::printf("%6.1f | %6ld %6d %6.2f | %4.1fx | %4.0f ms | %5.0f\n", s.worstPlayBusiestUs / c, r.allocs,
-                r.allocFrames, static_cast<double>(r.allocs) / r.frames, s.speed, startupMs, s.mixMedianUs);
+    std::printf("%6.1f | %6ld %6d %6.2f | %4.1fx | %4.0f ms %6.0f | %5.0f\n", s.worstPlayBusiestUs / c, r.allocs,
+                r.allocFrames, static_cast<double>(r.allocs) / r.frames, s.speed, startup.ms, startup.faults,
+                s.mixMedianUs);
 }
 
 void PrintDetails(const Run& run, const RunResult& r, const Summary& s) {
@@ -483,8 +503,11 @@ int main(int argc, char** argv) {
     }
 
     if (startupOnly) {
-        for (int p = 0; p < profileCount; ++p)
-            std::printf("%-10s start-up %4.0f ms (median of 7)\n", ShortName(*profiles[p]), MedianStartupMs(*profiles[p]));
+        for (int p = 0; p < profileCount; ++p) {
+            const Startup startup = MedianStartup(*profiles[p]);
+            std::printf("%-10s start-up %4.0f ms, %6.0f page faults (median of 7)\n", ShortName(*profiles[p]), startup.ms,
+                        startup.faults);
+        }
         return 0;
     }
     PrintHeader();
@@ -493,11 +516,11 @@ int main(int argc, char** argv) {
     Summary summaries[12];
     int count = 0;
     for (int p = 0; p < profileCount; ++p) {
-        const double startupMs = MedianStartupMs(*profiles[p]);
+        const Startup startup = MedianStartup(*profiles[p]);
         PlayProfile(*profiles[p], &results[count], &summaries[count]);
         for (bool fire : {false, true}) {
             runs[count] = {profiles[p], fire, true};
-            PrintRow(runs[count], results[count], summaries[count], startupMs);
+            PrintRow(runs[count], results[count], summaries[count], startup);
             std::fflush(stdout);
             ++count;
         }
