@@ -200,6 +200,8 @@ bool OpenAudio() {
 }
 
 void CloseAudio() {
+    // The soundfont loader is waited for before any of the device goes.
+    FinishMusicLoad();
     CloseSdlDevice();
     std::lock_guard<std::mutex> lock(g_mutex);
     ShutdownMusic();

@@ -77,7 +77,10 @@ float g_musicRight[kChunkFrames];
 
 // The synthesiser with its soundfont. Loading the soundfont takes long, so it starts on a thread of
 // its own when the mixer opens, and the first piece waits for it only if it is not done by then.
-// The loader touches nothing else; the main thread publishes its result after joining it.
+// The loader gets its settings made and its file list copied before it starts, and touches nothing
+// the main thread owns (making the settings lists SDL's audio devices, so it is done on the main
+// thread); the main thread publishes its result after joining it, and joins it before it closes
+// the device.
 fluid_settings_t* g_settings = nullptr;
 fluid_synth_t* g_synth = nullptr;
 std::thread g_loader;
@@ -93,6 +96,7 @@ bool g_synthAtDefaults = true;
 bool g_recording = false;
 std::vector<std::string> g_recorded;
 std::vector<std::filesystem::path> g_soundFonts;
+bool g_failLoaderThread = false;
 
 const std::filesystem::path kInstalledSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -321,8 +325,9 @@ void DispatchDue() {
 
 void SilenceLog(int, const char*, void*) {}
 
-// Runs on the loader thread: the synthesiser with the first soundfont found, or nothing.
-void LoadSynth(std::vector<std::filesystem::path> candidates) {
+// Runs on the loader thread: the synthesiser with the first soundfont found, or nothing. It owns
+// `settings` until it publishes them with the synthesiser.
+void LoadSynth(fluid_settings_t* settings, std::vector<std::filesystem::path> candidates) {
     if (candidates.empty()) candidates.assign(std::begin(kInstalledSoundFonts), std::end(kInstalledSoundFonts));
     std::filesystem::path font;
     for (const auto& c : candidates) {
@@ -332,15 +337,7 @@ void LoadSynth(std::vector<std::filesystem::path> candidates) {
             break;
         }
     }
-    fluid_settings_t* settings = font.empty() ? nullptr : new_fluid_settings();
-    if (!settings) return;
-    fluid_set_log_function(FLUID_DBG, SilenceLog, nullptr);
-    fluid_set_log_function(FLUID_INFO, SilenceLog, nullptr);
-    fluid_set_log_function(FLUID_WARN, SilenceLog, nullptr);
-    fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
-    fluid_settings_setint(settings, "synth.lock-memory", 0);
-    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_synth_t* synth = font.empty() ? nullptr : new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
@@ -350,13 +347,29 @@ void LoadSynth(std::vector<std::filesystem::path> candidates) {
     g_loadedSynth = synth;
 }
 
+// Main thread: the settings and the log routing are made here, then the loader runs apart. A thread
+// that cannot be started means no music, not the end of the game.
 void StartLoader() {
     g_loadTried = true;
     g_loaderDone = false;
-    g_loader = std::thread([candidates = g_soundFonts] {
-        LoadSynth(candidates);
-        g_loaderDone = true;
-    });
+    fluid_set_log_function(FLUID_DBG, SilenceLog, nullptr);
+    fluid_set_log_function(FLUID_INFO, SilenceLog, nullptr);
+    fluid_set_log_function(FLUID_WARN, SilenceLog, nullptr);
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return;
+    fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    try {
+        if (g_failLoaderThread) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        g_loader = std::thread([settings, candidates = g_soundFonts] {
+            LoadSynth(settings, candidates);
+            g_loaderDone = true;
+        });
+    } catch (const std::system_error& e) {
+        delete_fluid_settings(settings);
+        std::fprintf(stderr, "cannot start the soundfont loader (%s); no music\n", e.what());
+    }
 }
 
 // Waits for the loader, if it still runs, and takes its synthesiser: under the mixer's lock, which
@@ -374,11 +387,7 @@ void JoinLoaderLocked() {
 // The synthesiser, loaded once per opening of the mixer. False when there is no soundfont.
 bool EnsureSynth() {
     if (!g_loadTried) StartLoader();
-    if (g_loader.joinable()) {
-        g_loader.join();  // unlocked: the mixer plays on meanwhile
-        std::lock_guard<std::mutex> lock(AudioMutex());
-        JoinLoaderLocked();
-    }
+    FinishMusicLoad();
     return g_synth != nullptr;
 }
 
@@ -540,6 +549,13 @@ void StartMusicSynth() {
 
 bool MusicSynthLoaded() { return !g_loader.joinable() || g_loaderDone; }
 
+void FinishMusicLoad() {
+    if (!g_loader.joinable()) return;
+    g_loader.join();  // unlocked: the mixer plays on meanwhile
+    std::lock_guard<std::mutex> lock(AudioMutex());
+    JoinLoaderLocked();
+}
+
 void ShutdownMusic() {
     CloseSequencer();
     JoinLoaderLocked();
@@ -558,5 +574,7 @@ void RecordMciCommands(bool on) {
 const std::vector<std::string>& RecordedMciCommands() { return g_recorded; }
 
 void SetSoundFontCandidates(const std::vector<std::filesystem::path>& files) { g_soundFonts = files; }
+
+void FailMusicLoaderThread(bool fail) { g_failLoaderThread = fail; }
 
 }  // namespace platform
