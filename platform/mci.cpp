@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iterator>
 #include <mutex>
+#include <numbers>
 #include <system_error>
 #include <thread>
 
@@ -136,8 +137,76 @@ int Reply(std::string* reply, std::size_t replyLength, std::string_view text) {
     return 0;
 }
 
+// What the synthesiser still sounded at a stop, faded to silence; the mixer plays it out after the
+// stop, while the synthesiser itself is already silent and free for the next piece (whose rewind
+// resets it). Under the mixer's lock.
+constexpr int kTailFrames = kMixRate * 30 / 1000;
+constexpr int kTailChunk = 256;
+constexpr int kSynthBlock = 64;  // the synthesiser renders this many frames at a time
+float g_tailLeft[kTailFrames];
+float g_tailRight[kTailFrames];
+int g_tailFrames = 0;  // the tail's length; 0 when there is none
+int g_tailPlayed = 0;
+// True from a stop until the sequencer plays again: the synthesiser has nothing left to release
+// (its voices' ends come only with the next block it renders, so their count cannot tell).
+bool g_synthSilenced = false;
+float g_tailChunkLeft[kTailChunk];
+float g_tailChunkRight[kTailChunk];
+
+// Renders frames [from, to) of the tail under its fade (half a cosine from full to nothing: no
+// corner where it starts or ends), added to what is there.
+void RenderTail(int from, int to) {
+    for (int at = from; at < to; at += kTailChunk) {
+        int n = std::min(kTailChunk, to - at);
+        fluid_synth_write_float(g_synth, n, g_tailChunkLeft, 0, 1, g_tailChunkRight, 0, 1);
+        for (int i = 0; i < n; ++i) {
+            auto gain = static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * (at + i) / kTailFrames));
+            g_tailLeft[at + i] += g_tailChunkLeft[i] * gain;
+            g_tailRight[at + i] += g_tailChunkRight[i] * gain;
+        }
+    }
+}
+
+// Renders what sounds now into the tail, added to what an earlier tail has still to play, and
+// ends every voice.
+void TakeTail() {
+    int left = g_tailFrames - g_tailPlayed;
+    std::copy(g_tailLeft + g_tailPlayed, g_tailLeft + g_tailFrames, g_tailLeft);
+    std::copy(g_tailRight + g_tailPlayed, g_tailRight + g_tailFrames, g_tailRight);
+    std::fill(g_tailLeft + left, g_tailLeft + kTailFrames, 0.0f);
+    std::fill(g_tailRight + left, g_tailRight + kTailFrames, 0.0f);
+    RenderTail(0, kTailFrames - kSynthBlock);
+    // The voices end with the synthesiser's next block, inside the tail's last frames where the fade
+    // has all but closed. (Ended only after the tail, they would still count as sounding, and the
+    // next piece's reset would release them again.)
+    fluid_synth_all_sounds_off(g_synth, -1);
+    RenderTail(kTailFrames - kSynthBlock, kTailFrames);
+    g_tailFrames = kTailFrames;
+    g_tailPlayed = 0;
+}
+
+// Adds the next part of the tail to the mix.
+void MixTail(float* left, float* right, int frames) {
+    int n = std::min(frames, g_tailFrames - g_tailPlayed);
+    for (int i = 0; i < n; ++i) {
+        left[i] += g_tailLeft[g_tailPlayed + i];
+        right[i] += g_tailRight[g_tailPlayed + i];
+    }
+    g_tailPlayed += n;
+}
+
+// A stop as a player's MIDI device makes it: sustain off and every note released, on every
+// channel. Their release (and a fade, for a soundfont whose release is long) goes to the tail, so
+// that the output glides to silence rather than dropping to it between two samples.
 void QuietSynth() {
-    if (g_synth) fluid_synth_all_sounds_off(g_synth, -1);
+    if (!g_synth || g_synthSilenced || fluid_synth_get_active_voice_count(g_synth) == 0) return;
+    for (int ch = 0; ch < fluid_synth_count_midi_channels(g_synth); ++ch) {
+        fluid_synth_cc(g_synth, ch, 64, 0);  // sustain
+        fluid_synth_cc(g_synth, ch, 66, 0);  // sostenuto
+    }
+    fluid_synth_all_notes_off(g_synth, -1);
+    TakeTail();
+    g_synthSilenced = true;
 }
 
 std::uint32_t Be(std::size_t at, int bytes) {
@@ -514,7 +583,9 @@ void PollMusicNotify() {
 }
 
 void RenderMusic(float* left, float* right, int frames) {
+    MixTail(left, right, frames);
     if (!g_synth || !g_seq.open) return;
+    if (g_seq.playing) g_synthSilenced = false;
     while (frames > 0) {
         int n = std::min(frames, kChunkFrames);
         if (g_seq.playing) {
@@ -557,7 +628,12 @@ void FinishMusicLoad() {
 }
 
 void ShutdownMusic() {
+    // The device is going: nothing is left to hear a tail.
+    g_synthSilenced = true;
     CloseSequencer();
+    g_tailFrames = 0;
+    g_tailPlayed = 0;
+    g_synthSilenced = false;
     JoinLoaderLocked();
     if (g_synth) delete_fluid_synth(g_synth);
     if (g_settings) delete_fluid_settings(g_settings);
