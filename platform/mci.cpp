@@ -138,51 +138,54 @@ int Reply(std::string* reply, std::size_t replyLength, std::string_view text) {
 }
 
 // What the synthesiser still sounded at a stop, faded to silence; the mixer plays it out after the
-// stop, while the synthesiser itself is already silent and free for the next piece (whose rewind
-// resets it). Under the mixer's lock.
+// stop, while the synthesiser itself is already silent and free for the next piece. The mixer
+// renders it, at its next block after the stop: the synthesiser's rendering allocates (its
+// parallel sections), which the game's frames must not. Under the mixer's lock.
 constexpr int kTailFrames = kMixRate * 30 / 1000;
-constexpr int kTailChunk = 256;
 constexpr int kSynthBlock = 64;  // the synthesiser renders this many frames at a time
 float g_tailLeft[kTailFrames];
 float g_tailRight[kTailFrames];
+float g_tailTakeLeft[kTailFrames];
+float g_tailTakeRight[kTailFrames];
 int g_tailFrames = 0;  // the tail's length; 0 when there is none
 int g_tailPlayed = 0;
-// True from a stop until the sequencer plays again: the synthesiser has nothing left to release
-// (its voices' ends come only with the next block it renders, so their count cannot tell).
+bool g_tailPending = false;   // a stop has released the notes; the mixer takes the tail next
+bool g_resetPending = false;  // a rewind's reset, due once the tail is taken
+// True from a stop until the sequencer plays again: the synthesiser has nothing left to release.
 bool g_synthSilenced = false;
-float g_tailChunkLeft[kTailChunk];
-float g_tailChunkRight[kTailChunk];
 
 // Renders frames [from, to) of the tail under its fade (half a cosine from full to nothing: no
 // corner where it starts or ends), added to what is there.
 void RenderTail(int from, int to) {
-    for (int at = from; at < to; at += kTailChunk) {
-        int n = std::min(kTailChunk, to - at);
-        fluid_synth_write_float(g_synth, n, g_tailChunkLeft, 0, 1, g_tailChunkRight, 0, 1);
-        for (int i = 0; i < n; ++i) {
-            auto gain = static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * (at + i) / kTailFrames));
-            g_tailLeft[at + i] += g_tailChunkLeft[i] * gain;
-            g_tailRight[at + i] += g_tailChunkRight[i] * gain;
-        }
+    fluid_synth_write_float(g_synth, to - from, g_tailTakeLeft, 0, 1, g_tailTakeRight, 0, 1);
+    for (int i = from; i < to; ++i) {
+        auto gain = static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * i / kTailFrames));
+        g_tailLeft[i] += g_tailTakeLeft[i - from] * gain;
+        g_tailRight[i] += g_tailTakeRight[i - from] * gain;
     }
 }
 
 // Renders what sounds now into the tail, added to what an earlier tail has still to play, and
-// ends every voice.
+// ends every voice; then the reset a rewind asked for meanwhile.
 void TakeTail() {
-    int left = g_tailFrames - g_tailPlayed;
-    std::copy(g_tailLeft + g_tailPlayed, g_tailLeft + g_tailFrames, g_tailLeft);
-    std::copy(g_tailRight + g_tailPlayed, g_tailRight + g_tailFrames, g_tailRight);
-    std::fill(g_tailLeft + left, g_tailLeft + kTailFrames, 0.0f);
-    std::fill(g_tailRight + left, g_tailRight + kTailFrames, 0.0f);
-    RenderTail(0, kTailFrames - kSynthBlock);
-    // The voices end with the synthesiser's next block, inside the tail's last frames where the fade
-    // has all but closed. (Ended only after the tail, they would still count as sounding, and the
-    // next piece's reset would release them again.)
-    fluid_synth_all_sounds_off(g_synth, -1);
-    RenderTail(kTailFrames - kSynthBlock, kTailFrames);
-    g_tailFrames = kTailFrames;
-    g_tailPlayed = 0;
+    g_tailPending = false;
+    if (fluid_synth_get_active_voice_count(g_synth) > 0) {
+        int left = g_tailFrames - g_tailPlayed;
+        std::copy(g_tailLeft + g_tailPlayed, g_tailLeft + g_tailFrames, g_tailLeft);
+        std::copy(g_tailRight + g_tailPlayed, g_tailRight + g_tailFrames, g_tailRight);
+        std::fill(g_tailLeft + left, g_tailLeft + kTailFrames, 0.0f);
+        std::fill(g_tailRight + left, g_tailRight + kTailFrames, 0.0f);
+        RenderTail(0, kTailFrames - kSynthBlock);
+        // The voices end with the synthesiser's next block, inside the tail's last frames where
+        // the fade has all but closed. (Ended after the tail, they would still count as sounding,
+        // and a reset would release them again.)
+        fluid_synth_all_sounds_off(g_synth, -1);
+        RenderTail(kTailFrames - kSynthBlock, kTailFrames);
+        g_tailFrames = kTailFrames;
+        g_tailPlayed = 0;
+    }
+    if (g_resetPending) fluid_synth_system_reset(g_synth);
+    g_resetPending = false;
 }
 
 // Adds the next part of the tail to the mix.
@@ -199,14 +202,20 @@ void MixTail(float* left, float* right, int frames) {
 // channel. Their release (and a fade, for a soundfont whose release is long) goes to the tail, so
 // that the output glides to silence rather than dropping to it between two samples.
 void QuietSynth() {
-    if (!g_synth || g_synthSilenced || fluid_synth_get_active_voice_count(g_synth) == 0) return;
+    if (!g_synth || g_synthSilenced) return;
     for (int ch = 0; ch < fluid_synth_count_midi_channels(g_synth); ++ch) {
         fluid_synth_cc(g_synth, ch, 64, 0);  // sustain
         fluid_synth_cc(g_synth, ch, 66, 0);  // sostenuto
     }
     fluid_synth_all_notes_off(g_synth, -1);
-    TakeTail();
+    g_tailPending = true;
     g_synthSilenced = true;
+}
+
+// Every channel back to its defaults; after the tail of a stop, if it is still to be taken.
+void ResetSynth() {
+    if (g_tailPending) g_resetPending = true;
+    else fluid_synth_system_reset(g_synth);
 }
 
 std::uint32_t Be(std::size_t at, int bytes) {
@@ -522,7 +531,7 @@ int OnDevice(const std::string_view* w, int count, std::string* reply, std::size
         g_seq.ended = false;
         g_seq.playing = false;
         // Every channel back to its defaults, as at the start of any piece.
-        if (!g_synthAtDefaults) fluid_synth_system_reset(g_synth);
+        if (!g_synthAtDefaults) ResetSynth();
         g_synthAtDefaults = true;
         Rewind();
         return 0;
@@ -583,6 +592,7 @@ void PollMusicNotify() {
 }
 
 void RenderMusic(float* left, float* right, int frames) {
+    if (g_tailPending) TakeTail();
     MixTail(left, right, frames);
     if (!g_synth || !g_seq.open) return;
     if (g_seq.playing) g_synthSilenced = false;
@@ -633,6 +643,8 @@ void ShutdownMusic() {
     CloseSequencer();
     g_tailFrames = 0;
     g_tailPlayed = 0;
+    g_tailPending = false;
+    g_resetPending = false;
     g_synthSilenced = false;
     JoinLoaderLocked();
     if (g_synth) delete_fluid_synth(g_synth);

@@ -27,7 +27,8 @@ int MciSendString(std::string_view command, std::string* reply, std::size_t repl
 // Main thread: posts the end-of-piece notification the mixer recorded. The message pump calls it.
 void PollMusicNotify();
 
-// Mixer thread, under the mixer's lock: adds the music to the stereo float mix.
+// Mixer thread, under the mixer's lock: adds the music, and what a stop left fading, to the stereo
+// float mix.
 void RenderMusic(float* left, float* right, int frames);
 // Starts loading the synthesiser and its soundfont on a thread of its own (the mixer has opened).
 // The first piece opened waits for it, if it is not done by then.

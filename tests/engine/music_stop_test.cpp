@@ -15,6 +15,7 @@
 #include "engine/sound.h"
 #include "platform/audio.h"
 #include "platform/paths.h"
+#include "tests/harness/alloc_count.h"
 #include "tests/harness/harness.h"
 #include "tests/platform/audio_fixtures.h"
 
@@ -35,6 +36,15 @@ void Render(int frames, std::vector<std::int16_t>* out) {
         platform::RenderAudio(out->data() + at + static_cast<std::size_t>(done) * 2, n);
         done += n;
     }
+}
+
+// The main thread's allocations while `run` runs.
+template <typename Run>
+long AllocationsIn(Run run) {
+    alloc_count::CountThisThread();
+    long before = alloc_count::Count();
+    run();
+    return alloc_count::Count() - before;
 }
 
 // The largest sample-to-sample step of interleaved stereo, channel by channel, over frames
@@ -136,7 +146,8 @@ TEST_F(MusicStop, TheNotesFadeWithinFiftyMillisecondsThroughNoStepLargerThanTheM
         SCOPED_TRACE(testing::Message() << c.piece << " stopped at " << c.seconds << " s");
         std::vector<std::int16_t> stopped;
         std::vector<std::int16_t> on;
-        std::size_t at = Play(c.piece, c.seconds, [](std::vector<std::int16_t>*) { StopMidi(); }, &stopped);
+        long allocations = 0;
+        std::size_t at = Play(c.piece, c.seconds, [&](std::vector<std::int16_t>*) { allocations = AllocationsIn(StopMidi); }, &stopped);
         Play(c.piece, c.seconds, [](std::vector<std::int16_t>*) {}, &on);
         ASSERT_TRUE(std::equal(stopped.begin(), stopped.begin() + static_cast<long>(at * 2), on.begin()));
         int own = LargestStep(on, at, at + kFiftyMs);
@@ -149,6 +160,7 @@ TEST_F(MusicStop, TheNotesFadeWithinFiftyMillisecondsThroughNoStepLargerThanTheM
         EXPECT_GT(Peak(on.data() + at * 2, kFiftyMs * 2), 1000);  // the music really plays there
         EXPECT_LE(after, own);
         EXPECT_LE(sounding, kFiftyMs);
+        EXPECT_EQ(allocations, 0);  // a stop comes inside a frame
     }
 }
 
@@ -158,10 +170,11 @@ TEST_F(MusicStop, TheNotesFadeWithinFiftyMillisecondsThroughNoStepLargerThanTheM
 TEST_F(MusicStop, PiecesChangedDuringTheTailStartOnASilentSynthesiser) {
     std::vector<std::int16_t> changed;
     std::vector<std::int16_t> on;
-    auto change = [](std::vector<std::int16_t>* out) {
-        PlayMidi("MIDI/NOW.MID", 1);
+    long allocations = 0;
+    auto change = [&](std::vector<std::int16_t>* out) {
+        allocations += AllocationsIn([] { PlayMidi("MIDI/NOW.MID", 1); });
         Render(kRate / 100, out);
-        PlayMidi("MIDI/LATER.MID", 1);
+        allocations += AllocationsIn([] { PlayMidi("MIDI/LATER.MID", 1); });
         Render(kRate * 6 / 10, out);
     };
     std::size_t at = Play("MIDI/DUDA1.MID", 9.33, change, &changed);
@@ -171,4 +184,5 @@ TEST_F(MusicStop, PiecesChangedDuringTheTailStartOnASilentSynthesiser) {
     std::size_t note = second + kRate / 2;
     EXPECT_EQ(SoundingFor(changed, second + kFiftyMs, note), 0u);
     EXPECT_GT(Peak(changed.data() + note * 2, changed.size() - note * 2), 1000);
+    EXPECT_EQ(allocations, 0);
 }
