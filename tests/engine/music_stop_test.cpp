@@ -38,15 +38,6 @@ void Render(int frames, std::vector<std::int16_t>* out) {
     }
 }
 
-// The main thread's allocations while `run` runs.
-template <typename Run>
-long AllocationsIn(Run run) {
-    alloc_count::CountThisThread();
-    long before = alloc_count::Count();
-    run();
-    return alloc_count::Count() - before;
-}
-
 // The largest sample-to-sample step of interleaved stereo, channel by channel, over frames
 // [from, to) (the step into `from` included).
 int LargestStep(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
@@ -59,7 +50,8 @@ int LargestStep(const std::vector<std::int16_t>& s, std::size_t from, std::size_
 // The 99th percentile step over frames [from, to).
 int Percentile99Step(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
     std::vector<int> steps;
-    for (std::size_t i = std::max<std::size_t>(from, 1) * 2; i < to * 2; ++i) steps.push_back(std::abs(s[i] - s[i - 2]));
+    for (std::size_t i = std::max<std::size_t>(from, 1) * 2; i < to * 2; ++i)
+        steps.push_back(std::abs(s[i] - s[i - 2]));
     auto k = steps.begin() + static_cast<long>(steps.size() * 99 / 100);
     std::nth_element(steps.begin(), k, steps.end());
     return *k;
@@ -110,8 +102,8 @@ protected:
     }
     // The mix of a fresh mixer and synthesiser (so that two plays of a piece give the same samples):
     // `seconds` of `piece`, then `then` (which may render too), then 200 ms. The frame `then` came at.
-    static std::size_t Play(const char* piece, double seconds, const std::function<void(std::vector<std::int16_t>*)>& then,
-                            std::vector<std::int16_t>* out) {
+    using Then = std::function<void(std::vector<std::int16_t>*)>;
+    static std::size_t Play(const char* piece, double seconds, const Then& then, std::vector<std::int16_t>* out) {
         StopMidi();
         ReleaseSounds();
         platform::CloseAudio();
@@ -147,7 +139,8 @@ TEST_F(MusicStop, TheNotesFadeWithinFiftyMillisecondsThroughNoStepLargerThanTheM
         std::vector<std::int16_t> stopped;
         std::vector<std::int16_t> on;
         long allocations = 0;
-        std::size_t at = Play(c.piece, c.seconds, [&](std::vector<std::int16_t>*) { allocations = AllocationsIn(StopMidi); }, &stopped);
+        auto stop = [&](std::vector<std::int16_t>*) { allocations = alloc_count::AllocationsIn(StopMidi); };
+        std::size_t at = Play(c.piece, c.seconds, stop, &stopped);
         Play(c.piece, c.seconds, [](std::vector<std::int16_t>*) {}, &on);
         ASSERT_TRUE(std::equal(stopped.begin(), stopped.begin() + static_cast<long>(at * 2), on.begin()));
         int own = LargestStep(on, at, at + kFiftyMs);
@@ -172,9 +165,9 @@ TEST_F(MusicStop, PiecesChangedDuringTheTailStartOnASilentSynthesiser) {
     std::vector<std::int16_t> on;
     long allocations = 0;
     auto change = [&](std::vector<std::int16_t>* out) {
-        allocations += AllocationsIn([] { PlayMidi("MIDI/NOW.MID", 1); });
+        allocations += alloc_count::AllocationsIn([] { PlayMidi("MIDI/NOW.MID", 1); });
         Render(kRate / 100, out);
-        allocations += AllocationsIn([] { PlayMidi("MIDI/LATER.MID", 1); });
+        allocations += alloc_count::AllocationsIn([] { PlayMidi("MIDI/LATER.MID", 1); });
         Render(kRate * 6 / 10, out);
     };
     std::size_t at = Play("MIDI/DUDA1.MID", 9.33, change, &changed);
