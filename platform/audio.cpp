@@ -1,9 +1,11 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -138,7 +140,12 @@ void SDLCALL AudioCallback(void*, Uint8* stream, int len) {
     RenderLocked(reinterpret_cast<std::int16_t*>(stream), len / (2 * kMixChannels));
 }
 
+// The sound library's own complaints (a machine with no sound card gets a screenful of them at
+// start-up) are kept out of the player's terminal: the game says what it means once itself.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 bool OpenSdlDevice() {
+    snd_lib_error_set_handler(QuietAlsa);
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kMixRate;
@@ -175,16 +182,13 @@ void SetAudioOutput(AudioOutput output) { g_output = output; }
 bool OpenAudio() {
     if (g_open) return true;
     AudioOutput output = g_output;
-    if (output == AudioOutput::kDefault) output = IsHeadless() ? AudioOutput::kNoDevice : AudioOutput::kSdlDevice;
-    switch (output) {
-        case AudioOutput::kNoDevice:
-        case AudioOutput::kDefault:
-            return false;
-        case AudioOutput::kMixerOnly:
-            break;
-        case AudioOutput::kSdlDevice:
-            if (!OpenSdlDevice()) return false;
-            break;
+    // Headless, a test that does not choose an output runs silent, and nothing needs saying.
+    if (output == AudioOutput::kDefault && IsHeadless()) return false;
+    if (output == AudioOutput::kDefault) output = AudioOutput::kSdlDevice;
+    if (output == AudioOutput::kNoDevice || (output == AudioOutput::kSdlDevice && !OpenSdlDevice())) {
+        // Once per run: the game opens its sound once, at start-up.
+        std::fprintf(stderr, "no sound device: the game plays silent\n");
+        return false;
     }
     {
         std::lock_guard<std::mutex> lock(g_mutex);
@@ -200,6 +204,8 @@ bool OpenAudio() {
 }
 
 void CloseAudio() {
+    // The soundfont loader is waited for before any of the device goes.
+    FinishMusicLoad();
     CloseSdlDevice();
     std::lock_guard<std::mutex> lock(g_mutex);
     ShutdownMusic();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iterator>
 #include <mutex>
+#include <numbers>
 #include <system_error>
 #include <thread>
 
@@ -77,7 +78,10 @@ float g_musicRight[kChunkFrames];
 
 // The synthesiser with its soundfont. Loading the soundfont takes long, so it starts on a thread of
 // its own when the mixer opens, and the first piece waits for it only if it is not done by then.
-// The loader touches nothing else; the main thread publishes its result after joining it.
+// The loader gets its settings made and its file list copied before it starts, and touches nothing
+// the main thread owns (making the settings lists SDL's audio devices, so it is done on the main
+// thread); the main thread publishes its result after joining it, and joins it before it closes
+// the device.
 fluid_settings_t* g_settings = nullptr;
 fluid_synth_t* g_synth = nullptr;
 std::thread g_loader;
@@ -93,6 +97,7 @@ bool g_synthAtDefaults = true;
 bool g_recording = false;
 std::vector<std::string> g_recorded;
 std::vector<std::filesystem::path> g_soundFonts;
+bool g_failLoaderThread = false;
 
 const std::filesystem::path kInstalledSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -132,8 +137,85 @@ int Reply(std::string* reply, std::size_t replyLength, std::string_view text) {
     return 0;
 }
 
+// What the synthesiser still sounded at a stop, faded to silence; the mixer plays it out after the
+// stop, while the synthesiser itself is already silent and free for the next piece. The mixer
+// renders it, at its next block after the stop: the synthesiser's rendering allocates (its
+// parallel sections), which the game's frames must not. Under the mixer's lock.
+constexpr int kTailFrames = kMixRate * 30 / 1000;
+constexpr int kSynthBlock = 64;  // the synthesiser renders this many frames at a time
+float g_tailLeft[kTailFrames];
+float g_tailRight[kTailFrames];
+float g_tailTakeLeft[kTailFrames];
+float g_tailTakeRight[kTailFrames];
+int g_tailFrames = 0;  // the tail's length; 0 when there is none
+int g_tailPlayed = 0;
+bool g_tailPending = false;   // a stop has released the notes; the mixer takes the tail next
+bool g_resetPending = false;  // a rewind's reset, due once the tail is taken
+// True from a stop until the sequencer plays again: the synthesiser has nothing left to release.
+bool g_synthSilenced = false;
+
+// Renders frames [from, to) of the tail under its fade (half a cosine from full to nothing: no
+// corner where it starts or ends), added to what is there.
+void RenderTail(int from, int to) {
+    fluid_synth_write_float(g_synth, to - from, g_tailTakeLeft, 0, 1, g_tailTakeRight, 0, 1);
+    for (int i = from; i < to; ++i) {
+        auto gain = static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * i / kTailFrames));
+        g_tailLeft[i] += g_tailTakeLeft[i - from] * gain;
+        g_tailRight[i] += g_tailTakeRight[i - from] * gain;
+    }
+}
+
+// Renders what sounds now into the tail, added to what an earlier tail has still to play, and
+// ends every voice; then the reset a rewind asked for meanwhile.
+void TakeTail() {
+    g_tailPending = false;
+    if (fluid_synth_get_active_voice_count(g_synth) > 0) {
+        int left = g_tailFrames - g_tailPlayed;
+        std::copy(g_tailLeft + g_tailPlayed, g_tailLeft + g_tailFrames, g_tailLeft);
+        std::copy(g_tailRight + g_tailPlayed, g_tailRight + g_tailFrames, g_tailRight);
+        std::fill(g_tailLeft + left, g_tailLeft + kTailFrames, 0.0f);
+        std::fill(g_tailRight + left, g_tailRight + kTailFrames, 0.0f);
+        RenderTail(0, kTailFrames - kSynthBlock);
+        // The voices end with the synthesiser's next block, inside the tail's last frames where
+        // the fade has all but closed. (Ended after the tail, they would still count as sounding,
+        // and a reset would release them again.)
+        fluid_synth_all_sounds_off(g_synth, -1);
+        RenderTail(kTailFrames - kSynthBlock, kTailFrames);
+        g_tailFrames = kTailFrames;
+        g_tailPlayed = 0;
+    }
+    if (g_resetPending) fluid_synth_system_reset(g_synth);
+    g_resetPending = false;
+}
+
+// Adds the next part of the tail to the mix.
+void MixTail(float* left, float* right, int frames) {
+    int n = std::min(frames, g_tailFrames - g_tailPlayed);
+    for (int i = 0; i < n; ++i) {
+        left[i] += g_tailLeft[g_tailPlayed + i];
+        right[i] += g_tailRight[g_tailPlayed + i];
+    }
+    g_tailPlayed += n;
+}
+
+// A stop as a player's MIDI device makes it: sustain off and every note released, on every
+// channel. Their release (and a fade, for a soundfont whose release is long) goes to the tail, so
+// that the output glides to silence rather than dropping to it between two samples.
 void QuietSynth() {
-    if (g_synth) fluid_synth_all_sounds_off(g_synth, -1);
+    if (!g_synth || g_synthSilenced) return;
+    for (int ch = 0; ch < fluid_synth_count_midi_channels(g_synth); ++ch) {
+        fluid_synth_cc(g_synth, ch, 64, 0);  // sustain
+        fluid_synth_cc(g_synth, ch, 66, 0);  // sostenuto
+    }
+    fluid_synth_all_notes_off(g_synth, -1);
+    g_tailPending = true;
+    g_synthSilenced = true;
+}
+
+// Every channel back to its defaults; after the tail of a stop, if it is still to be taken.
+void ResetSynth() {
+    if (g_tailPending) g_resetPending = true;
+    else fluid_synth_system_reset(g_synth);
 }
 
 std::uint32_t Be(std::size_t at, int bytes) {
@@ -321,8 +403,9 @@ void DispatchDue() {
 
 void SilenceLog(int, const char*, void*) {}
 
-// Runs on the loader thread: the synthesiser with the first soundfont found, or nothing.
-void LoadSynth(std::vector<std::filesystem::path> candidates) {
+// Runs on the loader thread: the synthesiser with the first soundfont found, or nothing. It owns
+// `settings` until it publishes them with the synthesiser.
+void LoadSynth(fluid_settings_t* settings, std::vector<std::filesystem::path> candidates) {
     if (candidates.empty()) candidates.assign(std::begin(kInstalledSoundFonts), std::end(kInstalledSoundFonts));
     std::filesystem::path font;
     for (const auto& c : candidates) {
@@ -332,15 +415,7 @@ void LoadSynth(std::vector<std::filesystem::path> candidates) {
             break;
         }
     }
-    fluid_settings_t* settings = font.empty() ? nullptr : new_fluid_settings();
-    if (!settings) return;
-    fluid_set_log_function(FLUID_DBG, SilenceLog, nullptr);
-    fluid_set_log_function(FLUID_INFO, SilenceLog, nullptr);
-    fluid_set_log_function(FLUID_WARN, SilenceLog, nullptr);
-    fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
-    fluid_settings_setint(settings, "synth.lock-memory", 0);
-    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_synth_t* synth = font.empty() ? nullptr : new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
@@ -350,13 +425,29 @@ void LoadSynth(std::vector<std::filesystem::path> candidates) {
     g_loadedSynth = synth;
 }
 
+// Main thread: the settings and the log routing are made here, then the loader runs apart. A thread
+// that cannot be started means no music, not the end of the game.
 void StartLoader() {
     g_loadTried = true;
     g_loaderDone = false;
-    g_loader = std::thread([candidates = g_soundFonts] {
-        LoadSynth(candidates);
-        g_loaderDone = true;
-    });
+    fluid_set_log_function(FLUID_DBG, SilenceLog, nullptr);
+    fluid_set_log_function(FLUID_INFO, SilenceLog, nullptr);
+    fluid_set_log_function(FLUID_WARN, SilenceLog, nullptr);
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return;
+    fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    try {
+        if (g_failLoaderThread) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        g_loader = std::thread([settings, candidates = g_soundFonts] {
+            LoadSynth(settings, candidates);
+            g_loaderDone = true;
+        });
+    } catch (const std::system_error& e) {
+        delete_fluid_settings(settings);
+        std::fprintf(stderr, "cannot start the soundfont loader (%s); no music\n", e.what());
+    }
 }
 
 // Waits for the loader, if it still runs, and takes its synthesiser: under the mixer's lock, which
@@ -374,11 +465,7 @@ void JoinLoaderLocked() {
 // The synthesiser, loaded once per opening of the mixer. False when there is no soundfont.
 bool EnsureSynth() {
     if (!g_loadTried) StartLoader();
-    if (g_loader.joinable()) {
-        g_loader.join();  // unlocked: the mixer plays on meanwhile
-        std::lock_guard<std::mutex> lock(AudioMutex());
-        JoinLoaderLocked();
-    }
+    FinishMusicLoad();
     return g_synth != nullptr;
 }
 
@@ -444,7 +531,7 @@ int OnDevice(const std::string_view* w, int count, std::string* reply, std::size
         g_seq.ended = false;
         g_seq.playing = false;
         // Every channel back to its defaults, as at the start of any piece.
-        if (!g_synthAtDefaults) fluid_synth_system_reset(g_synth);
+        if (!g_synthAtDefaults) ResetSynth();
         g_synthAtDefaults = true;
         Rewind();
         return 0;
@@ -505,7 +592,10 @@ void PollMusicNotify() {
 }
 
 void RenderMusic(float* left, float* right, int frames) {
+    if (g_tailPending) TakeTail();
+    MixTail(left, right, frames);
     if (!g_synth || !g_seq.open) return;
+    if (g_seq.playing) g_synthSilenced = false;
     while (frames > 0) {
         int n = std::min(frames, kChunkFrames);
         if (g_seq.playing) {
@@ -540,8 +630,22 @@ void StartMusicSynth() {
 
 bool MusicSynthLoaded() { return !g_loader.joinable() || g_loaderDone; }
 
+void FinishMusicLoad() {
+    if (!g_loader.joinable()) return;
+    g_loader.join();  // unlocked: the mixer plays on meanwhile
+    std::lock_guard<std::mutex> lock(AudioMutex());
+    JoinLoaderLocked();
+}
+
 void ShutdownMusic() {
+    // The device is going: nothing is left to hear a tail.
+    g_synthSilenced = true;
     CloseSequencer();
+    g_tailFrames = 0;
+    g_tailPlayed = 0;
+    g_tailPending = false;
+    g_resetPending = false;
+    g_synthSilenced = false;
     JoinLoaderLocked();
     if (g_synth) delete_fluid_synth(g_synth);
     if (g_settings) delete_fluid_settings(g_settings);
@@ -558,5 +662,7 @@ void RecordMciCommands(bool on) {
 const std::vector<std::string>& RecordedMciCommands() { return g_recorded; }
 
 void SetSoundFontCandidates(const std::vector<std::filesystem::path>& files) { g_soundFonts = files; }
+
+void FailMusicLoaderThread(bool fail) { g_failLoaderThread = fail; }
 
 }  // namespace platform

@@ -27,18 +27,24 @@ int MciSendString(std::string_view command, std::string* reply, std::size_t repl
 // Main thread: posts the end-of-piece notification the mixer recorded. The message pump calls it.
 void PollMusicNotify();
 
-// Mixer thread, under the mixer's lock: adds the music to the stereo float mix.
+// Mixer thread, under the mixer's lock: adds the music, and what a stop left fading, to the stereo
+// float mix.
 void RenderMusic(float* left, float* right, int frames);
 // Starts loading the synthesiser and its soundfont on a thread of its own (the mixer has opened).
 // The first piece opened waits for it, if it is not done by then.
 void StartMusicSynth();
-// Releases the open piece and the synthesiser (the device is closing).
+// Waits for the synthesiser's loader, if it runs, and takes what it loaded. Unlocked: the closing
+// device calls it first, before anything the loader might need goes.
+void FinishMusicLoad();
+// Releases the open piece and the synthesiser (the device is closing; the loader is done).
 void ShutdownMusic();
 
 // Test hooks: record every command sent; use other soundfont files (empty: the installed one).
 void RecordMciCommands(bool on);
 const std::vector<std::string>& RecordedMciCommands();
 void SetSoundFontCandidates(const std::vector<std::filesystem::path>& files);
+// The next soundfont loader's thread fails to start, as when the system has no thread to give.
+void FailMusicLoaderThread(bool fail);
 // False while the synthesiser is still being loaded.
 bool MusicSynthLoaded();
 

@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config libgtest-dev
-  libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev timgm6mb-soundfont
+  libsdl2-dev libsdl2-ttf-dev libfluidsynth-dev libasound2-dev timgm6mb-soundfont
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils
   xfonts-base

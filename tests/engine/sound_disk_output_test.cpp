@@ -41,15 +41,6 @@ void UseDiskDevice(const std::filesystem::path& file) {
     platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
 }
 
-// Counts the main thread's allocations while `run` runs.
-template <typename Run>
-long AllocationsIn(Run run) {
-    alloc_count::CountThisThread();
-    long before = alloc_count::Count();
-    run();
-    return alloc_count::Count() - before;
-}
-
 template <typename Done>
 bool WaitFor(Done done) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -118,10 +109,10 @@ TEST(DiskAudio, TheFirstStageFrameAllocatesNothing) {
     EXPECT_TRUE(WaitFor([] { return harness::StepFrame() && platform::MusicSynthLoaded(); }));
 
     harness::PostKeyDown(platform::VK_RETURN);
-    long allocations = AllocationsIn([] { ASSERT_TRUE(harness::StepFrame()); });
+    long allocations = alloc_count::AllocationsIn([] { ASSERT_TRUE(harness::StepFrame()); });
     harness::PostKeyUp(platform::VK_RETURN);
     ASSERT_EQ(g_GameState, 2);
-    allocations += AllocationsIn([] {
+    allocations += alloc_count::AllocationsIn([] {
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(harness::StepFrame());
     });
     EXPECT_EQ(g_MidiPlaying, 1);

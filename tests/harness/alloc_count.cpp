@@ -19,17 +19,18 @@ void Note() {
 }  // namespace
 }  // namespace alloc_count
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ALLOC_COUNT_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ALLOC_COUNT_SANITIZER 1
 #endif
 #endif
 
 #ifdef ALLOC_COUNT_SANITIZER
 
-// The sanitizer's allocator owns malloc; it tells a hook of every allocation instead.
+// The sanitizer's allocator owns malloc (a malloc of our own would bypass it, and it would fail on
+// the first block it did not make); it tells a hook of every allocation instead.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
                                                          void (*onFree)(const volatile void*));
 

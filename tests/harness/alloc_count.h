@@ -10,4 +10,13 @@ void CountThisThread();
 // Allocations made so far by the counting threads.
 long Count();
 
+// The calling thread's allocations while `run` runs.
+template <typename Run>
+long AllocationsIn(Run run) {
+    CountThisThread();
+    long before = Count();
+    run();
+    return Count() - before;
+}
+
 }  // namespace alloc_count

@@ -56,6 +56,38 @@ TEST(MixerDevice, HeadlessHasNoSoundDeviceUnlessATestChoosesOne) {
     EXPECT_FALSE(platform::OpenAudio());
 }
 
+// Without a sound device the game says so once, in its own words, and nothing of the sound
+// library's own complaints reaches stderr: the hook, a driver SDL does not have, and the real ALSA
+// driver with a device no machine has (which makes the library complain, as on a machine with no
+// sound card). Headless, with no output chosen, nothing is said.
+TEST(MixerDevice, NoSoundDeviceIsSaidOnceInTheGamesWords) {
+    struct Case {
+        const char* what;
+        platform::AudioOutput output;
+        const char* driver;
+    };
+    const Case cases[] = {
+        {"the hook", platform::AudioOutput::kNoDevice, "dummy"},
+        {"a driver SDL lacks", platform::AudioOutput::kSdlDevice, "no_such_driver"},
+        {"ALSA with no such device", platform::AudioOutput::kSdlDevice, "alsa"},
+        {"headless, no output chosen", platform::AudioOutput::kDefault, "dummy"},
+    };
+    platform::InitSystem(true);
+    setenv("AUDIODEV", "shooter_no_such_device", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        platform::SetAudioOutput(c.output);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::OpenAudio());
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.output == platform::AudioOutput::kDefault ? "" : "no sound device: the game plays silent\n");
+    }
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::SetAudioOutput(platform::AudioOutput::kDefault);
+}
+
 TEST_F(Mixer, RefusesBuffersItCannotPlay) {
     std::vector<unsigned char> s(64, 0);
     struct Case {
