@@ -29,10 +29,13 @@ struct Event {
     std::size_t dataLength;
 };
 
-// The tracks of the piece being read, which the merge keeps as a heap on their next event's time.
-// Reading a piece allocates nothing for them; one piece is read at a time.
+// The tracks of the piece being read, and the merge's heap of those not yet done: each track's key is
+// its next event's tick times kMaxMidiTracks plus its index, so that one comparison orders both (a
+// tick stays far below 2^50, as a file of at most kMaxMidiBytes holds at most 2^22 deltas of less
+// than 2^28 ticks each). Reading a piece allocates nothing for them; one piece is read at a time.
 Track g_tracks[kMaxMidiTracks];
 int g_trackCount = 0;
+std::uint64_t g_heap[kMaxMidiTracks];
 
 std::uint32_t Be(const unsigned char* b, std::size_t at, int bytes) {
     std::uint32_t v = 0;
@@ -116,8 +119,18 @@ void RewindTrack(const unsigned char* b, Track* t) {
     ReadDelta(b, t);  // checked before the merge
 }
 
-// Later, for the merge's heap: the track whose next event comes first is at its top.
-bool Later(const Track& a, const Track& b) { return a.tick != b.tick ? a.tick > b.tick : a.index > b.index; }
+std::uint64_t HeapKey(const Track& t) { return t.tick * kMaxMidiTracks + static_cast<std::uint64_t>(t.index); }
+
+// Moves the key at `i` down to its place, so that the track whose next event comes first is on top.
+void SiftDown(int size, int i) {
+    std::uint64_t key = g_heap[i];
+    for (int child; (child = 2 * i + 1) < size; i = child) {
+        if (child + 1 < size && g_heap[child + 1] < g_heap[child]) ++child;
+        if (g_heap[child] >= key) break;
+        g_heap[i] = g_heap[child];
+    }
+    g_heap[i] = key;
+}
 
 // Ticks to samples through the tempo map, exactly: the time of a tick is the time of the tempo
 // segment it is in plus its ticks in that segment times the segment's tempo, counted in units of
@@ -221,18 +234,16 @@ MidiRead MergeTracks(MidiPiece* piece, Clock clock, std::uint64_t length, int ra
     clock.scale *= static_cast<std::uint64_t>(rate);
     const unsigned __int128 lastSample = static_cast<unsigned __int128>(kMaxMidiSeconds) * static_cast<unsigned>(rate);
     const unsigned char* b = piece->bytes.data();
-    Track* heap = g_tracks;
     int live = 0;
     for (int i = 0; i < g_trackCount; ++i) {
         RewindTrack(b, &g_tracks[i]);
-        if (!g_tracks[i].done) heap[live++] = g_tracks[i];
+        if (!g_tracks[i].done) g_heap[live++] = HeapKey(g_tracks[i]);
     }
-    std::make_heap(heap, heap + live, Later);
+    for (int i = live / 2 - 1; i >= 0; --i) SiftDown(live, i);
     std::uint64_t tick = 0;
     unsigned __int128 sample = 0;
     while (live > 0) {
-        std::pop_heap(heap, heap + live, Later);
-        Track& t = heap[live - 1];
+        Track& t = g_tracks[g_heap[0] % kMaxMidiTracks];
         if (t.tick != tick) {
             tick = t.tick;
             sample = SampleOf(clock, Units(clock, tick));
@@ -250,11 +261,8 @@ MidiRead MergeTracks(MidiPiece* piece, Clock clock, std::uint64_t length, int ra
                 clock.perTick = tempo;
             }
         }
-        if (t.done) {
-            --live;
-        } else {
-            std::push_heap(heap, heap + live, Later);
-        }
+        g_heap[0] = t.done ? g_heap[--live] : HeapKey(t);
+        SiftDown(live, 0);
     }
     unsigned __int128 end = SampleOf(clock, Units(clock, length));
     if (end > lastSample) return MidiRead::kTooLarge;
