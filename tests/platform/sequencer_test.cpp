@@ -216,6 +216,11 @@ protected:
         read_ = Read(&piece_, HandWrittenPiece());
         if (read_ == MidiRead::kOk) sent_ = Play(piece_, 512).events;
     }
+    // The events of one kind that were sent, against those of that kind in the file.
+    void ExpectSentAsWritten(bool (*kind)(const Received&)) {
+        ASSERT_EQ(read_, MidiRead::kOk);
+        EXPECT_EQ(OfKind(sent_, kind), OfKind(kHandWrittenEvents, kind));
+    }
     MidiPiece piece_{};
     MidiRead read_ = MidiRead::kDamaged;
     std::vector<Received> sent_;
@@ -231,25 +236,21 @@ TEST_F(HandWritten, RunningStatusRepeatsTheLastChannelStatus) {
 }
 
 TEST_F(HandWritten, ProgramChangesReachTheSinkOnTheirChannels) {
-    ASSERT_EQ(read_, MidiRead::kOk);
-    EXPECT_EQ(OfKind(sent_, IsProgram), OfKind(kHandWrittenEvents, IsProgram));
+    ExpectSentAsWritten(IsProgram);
 }
 
 TEST_F(HandWritten, ControllersReachTheSinkWithTheirValues) {
-    ASSERT_EQ(read_, MidiRead::kOk);
-    EXPECT_EQ(OfKind(sent_, IsController), OfKind(kHandWrittenEvents, IsController));
+    ExpectSentAsWritten(IsController);
 }
 
 // The least significant seven bits come first in the file, and stay first.
 TEST_F(HandWritten, PitchBendsKeepTheirLeastSignificantByteFirst) {
-    ASSERT_EQ(read_, MidiRead::kOk);
-    EXPECT_EQ(OfKind(sent_, IsPitchBend), OfKind(kHandWrittenEvents, IsPitchBend));
+    ExpectSentAsWritten(IsPitchBend);
 }
 
 // Note-offs, written as such or as note-ons at velocity 0.
 TEST_F(HandWritten, NoteOffsReachTheSink) {
-    ASSERT_EQ(read_, MidiRead::kOk);
-    EXPECT_EQ(OfKind(sent_, IsNoteOff), OfKind(kHandWrittenEvents, IsNoteOff));
+    ExpectSentAsWritten(IsNoteOff);
 }
 
 // Everything, in order: the tracks play together, each event on its tick's sample and, on one tick,
