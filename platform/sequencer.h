@@ -10,8 +10,10 @@
 
 namespace platform {
 
-// What one piece may hold. A real piece is a few megabytes with a few dozen tracks and up to a
-// million or so events; a file beyond these is refused like a damaged one.
+// What one piece may hold: far more than any real piece (a few megabytes and a few dozen tracks;
+// the game's own hold at most 24 KB, 8 tracks and 5,644 events), little enough that the largest is
+// read in tens of milliseconds. 2^21 events fill an 8 MB file at the game's 4.2 bytes an event and
+// take 32 MB. A file beyond these is refused like a damaged one.
 constexpr std::size_t kMaxMidiBytes = 16u << 20;
 constexpr int kMaxMidiTracks = 1024;
 constexpr std::size_t kMaxMidiEvents = 2u << 20;
