@@ -20,10 +20,10 @@ struct Track {
 
 // One event as read from a track: a channel message, a system exclusive message or a meta event.
 struct Event {
-    unsigned char status;
-    unsigned char data1;
-    unsigned char data2;
-    unsigned char metaType;
+    int status;
+    int data1;
+    int data2;
+    int metaType;
     std::size_t lengthPos;  // sysex and meta: where their length is
     std::size_t dataPos;    // and their bytes
     std::size_t dataLength;
@@ -111,12 +111,12 @@ bool ReadEvent(const unsigned char* b, Track* t, Event* e) {
 // Channel messages and system exclusive messages are sent; meta events and escapes are not.
 bool Sent(const Event& e) { return e.status < 0xF0 || e.status == 0xF0; }
 
-void RewindTrack(const unsigned char* b, Track* t) {
+bool RewindTrack(const unsigned char* b, Track* t) {
     t->pos = t->start;
     t->tick = 0;
     t->running = 0;
     t->done = false;
-    ReadDelta(b, t);  // checked before the merge
+    return ReadDelta(b, t);
 }
 
 std::uint64_t HeapKey(const Track& t) { return t.tick * kMaxMidiTracks + static_cast<std::uint64_t>(t.index); }
@@ -156,8 +156,8 @@ unsigned __int128 SampleOf(const Clock& c, unsigned __int128 units) {
     return twice / divisor;
 }
 
-// Reads the header and finds the tracks; their events are checked and counted.
-MidiRead ReadHeader(const MidiPiece& piece, Clock* clock, std::uint64_t* length, std::size_t* events) {
+// Reads the header and finds the tracks.
+MidiRead ReadHeader(const MidiPiece& piece, Clock* clock) {
     const std::vector<unsigned char>& m = piece.bytes;
     const unsigned char* b = m.data();
     g_trackCount = 0;
@@ -194,18 +194,22 @@ MidiRead ReadHeader(const MidiPiece& piece, Clock* clock, std::uint64_t* length,
         }
         pos += 8 + chunk;
     }
-    *length = 0;
+    return MidiRead::kOk;
+}
+
+// Reads every track through, for the events that are to be sent; kTooLarge as soon as there are
+// more than a piece may hold.
+MidiRead CountEvents(const MidiPiece& piece, std::size_t* events) {
+    const unsigned char* b = piece.bytes.data();
     *events = 0;
     for (int i = 0; i < g_trackCount; ++i) {
-        Track& t = g_tracks[i];
-        t.pos = t.start;
-        if (!ReadDelta(b, &t)) return MidiRead::kDamaged;
+        Track t = g_tracks[i];
+        if (!RewindTrack(b, &t)) return MidiRead::kDamaged;
         Event e;
         while (!t.done) {
             if (!ReadEvent(b, &t, &e)) return MidiRead::kDamaged;
             if (Sent(e) && ++*events > kMaxMidiEvents) return MidiRead::kTooLarge;
         }
-        *length = std::max(*length, t.tick);
     }
     return MidiRead::kOk;
 }
@@ -230,15 +234,16 @@ void Send(const MidiPiece& piece, const MidiEvent& e, const MidiSink& sink) {
 
 // Merges the tracks on a heap of their next events, in time and, on one tick, in the order of the
 // tracks, timing every event through the tempo changes met on the way.
-MidiRead MergeTracks(MidiPiece* piece, Clock clock, std::uint64_t length, int rate) {
+MidiRead MergeTracks(MidiPiece* piece, Clock clock, int rate) {
     clock.scale *= static_cast<std::uint64_t>(rate);
     const unsigned __int128 lastSample = static_cast<unsigned __int128>(kMaxMidiSeconds) * static_cast<unsigned>(rate);
     const unsigned char* b = piece->bytes.data();
     int live = 0;
     for (int i = 0; i < g_trackCount; ++i) {
-        RewindTrack(b, &g_tracks[i]);
+        if (!RewindTrack(b, &g_tracks[i])) return MidiRead::kDamaged;
         if (!g_tracks[i].done) g_heap[live++] = HeapKey(g_tracks[i]);
     }
+    std::uint64_t length = 0;  // the last track's end
     for (int i = live / 2 - 1; i >= 0; --i) SiftDown(live, i);
     std::uint64_t tick = 0;
     unsigned __int128 sample = 0;
@@ -252,8 +257,10 @@ MidiRead MergeTracks(MidiPiece* piece, Clock clock, std::uint64_t length, int ra
         Event e;
         if (!ReadEvent(b, &t, &e)) return MidiRead::kDamaged;
         if (Sent(e)) {
-            piece->events.push_back(MidiEvent{static_cast<std::int64_t>(sample),
-                                              static_cast<std::uint32_t>(e.lengthPos), e.status, e.data1, e.data2});
+            if (piece->events.size() == kMaxMidiEvents) return MidiRead::kTooLarge;
+            piece->events.push_back(MidiEvent{static_cast<std::int64_t>(sample), static_cast<std::uint32_t>(e.lengthPos),
+                                              static_cast<unsigned char>(e.status), static_cast<unsigned char>(e.data1),
+                                              static_cast<unsigned char>(e.data2)});
         } else if (e.status == 0xFF && e.metaType == 0x51 && e.dataLength == 3 && !clock.smpte) {
             if (std::uint32_t tempo = Be(b, e.dataPos, 3); tempo > 0) {
                 clock.segmentUnits = Units(clock, tick);
@@ -261,6 +268,7 @@ MidiRead MergeTracks(MidiPiece* piece, Clock clock, std::uint64_t length, int ra
                 clock.perTick = tempo;
             }
         }
+        if (t.done) length = std::max(length, t.tick);
         g_heap[0] = t.done ? g_heap[--live] : HeapKey(t);
         SiftDown(live, 0);
     }
@@ -274,19 +282,21 @@ MidiRead MergeTracks(MidiPiece* piece, Clock clock, std::uint64_t length, int ra
 
 }  // namespace
 
-// The file is checked and its events counted first, so that nothing is kept of a file that cannot
-// be played and the event list grows at most once.
+// A file may hold more events than the room kept for them only when it has more than twice as
+// many bytes (an event takes at least two: its delta time and a data byte in running status). Those
+// are counted first, so that the list grows at most once, and not at all for a piece beyond the
+// limits.
 MidiRead ReadMidiPiece(MidiPiece* piece, int rate) {
     piece->events.clear();
     piece->endSample = 0;
     Clock clock{};
-    std::uint64_t length = 0;
-    std::size_t count = 0;
-    MidiRead r = ReadHeader(*piece, &clock, &length, &count);
-    if (r == MidiRead::kOk) {
-        piece->events.reserve(count);
-        r = MergeTracks(piece, clock, length, rate);
+    MidiRead r = ReadHeader(*piece, &clock);
+    if (r == MidiRead::kOk && piece->bytes.size() / 2 > piece->events.capacity()) {
+        std::size_t count = 0;
+        r = CountEvents(*piece, &count);
+        if (r == MidiRead::kOk) piece->events.reserve(count);
     }
+    if (r == MidiRead::kOk) r = MergeTracks(piece, clock, rate);
     if (r != MidiRead::kOk) piece->events.clear();
     return r;
 }
