@@ -299,6 +299,10 @@ TEST(MidiLimits, PiecesBeyondTheLimitsAreRefusedAndThoseWithinAreRead) {
             EXPECT_TRUE(piece.events.empty());
         }
     }
+    // With room for every event the file could hold, the events are not counted first.
+    piece.events.reserve(2 * maxEvents);
+    EXPECT_EQ(Read(&piece, DenseChord(maxEvents + 1)), MidiRead::kTooLarge);
+    EXPECT_TRUE(piece.events.empty());
 }
 
 // However dense the piece, a block of n samples sends at most n / 4 events (at least one); what is
@@ -364,11 +368,15 @@ TEST(MidiLimits, DamagedFilesAreRefused) {
         {"nothing but tick 0", Smf(0, 96, {TrackBody({{0, {0x90, 60, 100}}, {0, {0x80, 60, 0}}})})},
         {"one tick shorter than a sample", Smf(0, 960, {TrackBody({{0, Tempo(1)}, {0, {0x90, 60, 100}}}, 1)})},
     };
-    MidiPiece piece{};
-    ASSERT_EQ(Read(&piece, good), MidiRead::kOk);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Read(&piece, c.file), MidiRead::kDamaged);
+    // Read with no room for the events (counted first) and with room for them all (read in one pass).
+    for (std::size_t room : {0, 1000}) {
+        MidiPiece piece{};
+        piece.events.reserve(room);
+        ASSERT_EQ(Read(&piece, good), MidiRead::kOk);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(Read(&piece, c.file), MidiRead::kDamaged);
+        }
     }
 }
 
