@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <mutex>
@@ -20,58 +19,37 @@
 
 #include "platform/audio.h"
 #include "platform/messages.h"
+#include "platform/sequencer.h"
 #include "platform/winapi.h"
 
 namespace platform {
 namespace {
 
 constexpr int kDeviceId = 1;  // the notification's lParam names the device
-constexpr std::uintmax_t kMaxMidiBytes = 16u << 20;
 constexpr int kChunkFrames = 512;
 constexpr int kMaxWords = 8;
-constexpr double kDefaultTempo = 500000.0;  // microseconds per quarter note
-// Room kept for the piece's bytes and tracks, so that opening one inside a frame does not allocate.
+// Room kept for a piece's bytes and events, so that opening one inside a frame does not allocate:
+// the game's pieces hold 24 KB and 5,644 events at most. A larger piece grows the room once, when
+// it is opened, and the room is kept for the next ones.
 constexpr std::size_t kReservedMidiBytes = 256u << 10;
-constexpr std::size_t kReservedTracks = 64;
+constexpr std::size_t kReservedMidiEvents = 64u << 10;
 
-// One track of the open file, read in place: `pos` is its next event, due at `tick`.
-struct Track {
-    std::size_t start;  // the first event's delta time
-    std::size_t end;
-    std::size_t pos;
-    std::uint64_t tick;
-    unsigned char running;  // running status
-    bool done;
-};
-
-// One event as read from a track: a channel message, a system exclusive message or a meta event.
-struct Event {
-    unsigned char status;
-    unsigned char data1;
-    unsigned char data2;
-    unsigned char metaType;
-    std::size_t dataPos;  // sysex and meta: their bytes
-    std::size_t dataLength;
-};
-
-// Everything below is shared with the mixer thread and guarded by the mixer's lock. The piece's
-// bytes and tracks live outside the record so that their room is kept from one piece to the next.
+// Everything below is shared with the mixer thread and guarded by the mixer's lock.
 struct Sequencer {
     bool open;
     std::string alias;
-    bool smpte;
-    double ticksPerQuarter;  // or ticks per second for SMPTE time
-    double samplesPerTick;
-    double tickPos;  // where the rendered samples have got to, in ticks
     bool playing;
-    bool atEnd;          // the piece ran to its end
     bool notifyPending;  // a "play ... notify" waits for the end
     bool ended;          // the end came while a notify was pending; the main thread posts it
 };
 
 Sequencer g_seq{};
-std::vector<unsigned char> g_midi;
-std::vector<Track> g_tracks;
+// The open piece and the room the next one is read into, unlocked, by the main thread, which alone
+// opens pieces; an open swaps them. The old piece's room is kept for the next.
+MidiPiece g_pieces[2];
+MidiPiece* g_piece = &g_pieces[0];
+MidiPiece* g_spare = &g_pieces[1];
+MidiPlay g_play{};
 std::string g_midiPath;
 float g_musicLeft[kChunkFrames];
 float g_musicRight[kChunkFrames];
@@ -218,150 +196,14 @@ void ResetSynth() {
     else fluid_synth_system_reset(g_synth);
 }
 
-std::uint32_t Be(std::size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | g_midi[at + static_cast<std::size_t>(i)];
-    return v;
-}
-
-bool ReadVarLen(std::size_t* pos, std::size_t end, std::uint32_t* value) {
-    *value = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (*pos >= end) return false;
-        unsigned char c = g_midi[(*pos)++];
-        *value = (*value << 7) | (c & 0x7F);
-        if (!(c & 0x80)) return true;
-    }
-    return false;
-}
-
-// Reads the delta time before the track's next event; a track ends with its chunk.
-bool ReadDelta(Track* t) {
-    if (t->pos >= t->end) {
-        t->done = true;
-        return true;
-    }
-    std::uint32_t delta = 0;
-    if (!ReadVarLen(&t->pos, t->end, &delta)) return false;
-    t->tick += delta;
-    return true;
-}
-
-// Reads the event at the track's position and the delta time after it. False for a damaged track.
-bool ReadEvent(Track* t, Event* e) {
-    *e = Event{};
-    if (t->pos >= t->end) return false;
-    unsigned char status = g_midi[t->pos];
-    if (status & 0x80) {
-        ++t->pos;
-    } else {
-        if (!t->running) return false;
-        status = t->running;
-    }
-    e->status = status;
-    if (status == 0xFF) {
-        std::uint32_t length = 0;
-        if (t->pos >= t->end) return false;
-        e->metaType = g_midi[t->pos++];
-        if (!ReadVarLen(&t->pos, t->end, &length) || length > t->end - t->pos) return false;
-        e->dataPos = t->pos;
-        e->dataLength = length;
-        t->pos += length;
-        if (e->metaType == 0x2F) {
-            t->done = true;
-            return true;
-        }
-    } else if (status == 0xF0 || status == 0xF7) {
-        std::uint32_t length = 0;
-        if (!ReadVarLen(&t->pos, t->end, &length) || length > t->end - t->pos) return false;
-        e->dataPos = t->pos;
-        e->dataLength = length;
-        t->pos += length;
-        t->running = 0;
-    } else if (status >= 0xF0) {
-        return false;  // real-time and common messages have no place in a file
-    } else {
-        int kind = status & 0xF0;
-        std::size_t needed = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-        if (t->end - t->pos < needed) return false;
-        e->data1 = g_midi[t->pos++] & 0x7F;
-        if (needed == 2) e->data2 = g_midi[t->pos++] & 0x7F;
-        t->running = status;
-    }
-    return ReadDelta(t);
-}
-
-void Rewind() {
-    for (Track& t : g_tracks) {
-        t.pos = t.start;
-        t.tick = 0;
-        t.running = 0;
-        t.done = false;
-        ReadDelta(&t);  // checked when the piece was opened
-    }
-    g_seq.tickPos = 0.0;
-    g_seq.atEnd = false;
-    double perSecond = g_seq.smpte ? g_seq.ticksPerQuarter : g_seq.ticksPerQuarter * 1e6 / kDefaultTempo;
-    g_seq.samplesPerTick = kMixRate / perSecond;
-}
-
-// Reads the header and finds the tracks, then reads every event once: a damaged or cut file, or
-// one that lasts no time at all, cannot be played (and would otherwise end, and be restarted, at
-// once for ever).
-bool LoadPiece() {
-    g_tracks.clear();
-    if (g_midi.size() < 14 || Be(4, 4) < 6 || Be(4, 4) > g_midi.size() - 8) return false;
-    std::uint32_t format = Be(8, 2);
-    std::uint32_t trackCount = Be(10, 2);
-    std::uint32_t division = Be(12, 2);
-    if (format > 2 || trackCount == 0 || division == 0) return false;
-    g_seq.smpte = (division & 0x8000) != 0;
-    if (g_seq.smpte) {
-        int fps = -static_cast<signed char>(division >> 8);
-        if (fps <= 0 || (division & 0xFF) == 0) return false;
-        g_seq.ticksPerQuarter = (fps == 29 ? 29.97 : fps) * static_cast<double>(division & 0xFF);
-    } else {
-        g_seq.ticksPerQuarter = division;
-    }
-    std::size_t pos = 8 + Be(4, 4);
-    while (g_tracks.size() < trackCount) {
-        if (g_midi.size() - pos < 8) return false;
-        std::size_t length = Be(pos + 4, 4);
-        if (length > g_midi.size() - pos - 8) return false;
-        if (std::equal(g_midi.begin() + static_cast<long>(pos), g_midi.begin() + static_cast<long>(pos) + 4, "MTrk"))
-            g_tracks.push_back(Track{pos + 8, pos + 8 + length, 0, 0, 0, false});
-        pos += 8 + length;
-    }
-    std::uint64_t length = 0;
-    for (Track& t : g_tracks) {
-        t.pos = t.start;
-        if (!ReadDelta(&t)) return false;
-        Event e;
-        while (!t.done) {
-            if (!ReadEvent(&t, &e)) return false;
-        }
-        length = std::max(length, t.tick);
-    }
-    return length > 0;
-}
-
 void CloseSequencer() {
     QuietSynth();
-    g_tracks.clear();
-    g_midi.clear();
     g_seq = Sequencer{};
+    RewindMidi(&g_play);
 }
 
-// The track whose next event comes first, or nullptr when every track is done.
-Track* NextTrack() {
-    Track* next = nullptr;
-    for (Track& t : g_tracks) {
-        if (!t.done && (!next || t.tick < next->tick)) next = &t;
-    }
-    return next;
-}
-
-void Dispatch(const Event& e) {
+// The sink of the piece's events: the synthesiser.
+void SendToSynth(void*, const MidiEvent& e, const unsigned char* sysex, std::size_t sysexLength) {
     g_synthAtDefaults = false;
     int ch = e.status & 0x0F;
     switch (e.status & 0xF0) {
@@ -377,28 +219,30 @@ void Dispatch(const Event& e) {
         case 0xE0: fluid_synth_pitch_bend(g_synth, ch, e.data1 | (e.data2 << 7)); return;
         default: break;
     }
-    if (e.status == 0xF0 && e.dataLength > 1) {
-        // The message's bytes without the closing F7.
-        std::size_t n = e.dataLength - (g_midi[e.dataPos + e.dataLength - 1] == 0xF7 ? 1 : 0);
-        fluid_synth_sysex(g_synth, reinterpret_cast<const char*>(&g_midi[e.dataPos]), static_cast<int>(n), nullptr,
+    if (e.status == 0xF0 && sysexLength > 0)
+        fluid_synth_sysex(g_synth, reinterpret_cast<const char*>(sysex), static_cast<int>(sysexLength), nullptr,
                           nullptr, nullptr, 0);
-    } else if (e.status == 0xFF && e.metaType == 0x51 && e.dataLength == 3 && !g_seq.smpte) {
-        double tempo = Be(e.dataPos, 3);
-        if (tempo > 0) g_seq.samplesPerTick = kMixRate * tempo / 1e6 / g_seq.ticksPerQuarter;
-    }
 }
 
-// Sends every event that is due; at the piece's end the play stops.
-void DispatchDue() {
-    while (Track* t = NextTrack()) {
-        if (static_cast<double>(t->tick) > g_seq.tickPos + 1e-9) return;
-        Event e;
-        ReadEvent(t, &e);
-        Dispatch(e);
+// Where the synthesiser's sound goes: the mix, one stretch after the other.
+struct MusicOut {
+    float* left;
+    float* right;
+};
+
+void Synthesize(void* context, int frames) {
+    auto* out = static_cast<MusicOut*>(context);
+    while (frames > 0) {
+        int n = std::min(frames, kChunkFrames);
+        fluid_synth_write_float(g_synth, n, g_musicLeft, 0, 1, g_musicRight, 0, 1);
+        for (int i = 0; i < n; ++i) {
+            out->left[i] += g_musicLeft[i];
+            out->right[i] += g_musicRight[i];
+        }
+        out->left += n;
+        out->right += n;
+        frames -= n;
     }
-    g_seq.playing = false;
-    g_seq.atEnd = true;
-    if (g_seq.notifyPending) g_seq.ended = true;
 }
 
 void SilenceLog(int, const char*, void*) {}
@@ -469,25 +313,28 @@ bool EnsureSynth() {
     return g_synth != nullptr;
 }
 
-// Reads the whole file into the piece's buffer; false when it is missing, unreadable, too large or
-// not a MIDI file.
-bool ReadMidiFile(const std::string& file) {
+// Reads the whole file into `bytes`: 0, MCIERR_FILE_NOT_FOUND when it is missing, unreadable or not
+// a MIDI file, MCIERR_INVALID_FILE when it is larger than a piece may be.
+int ReadMidiFile(const std::string& file, std::vector<unsigned char>* bytes) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return MCIERR_FILE_NOT_FOUND;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 14 &&
-              static_cast<std::uintmax_t>(st.st_size) <= kMaxMidiBytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 14;
+    if (ok && static_cast<std::uintmax_t>(st.st_size) > kMaxMidiBytes) {
+        ::close(fd);
+        return MCIERR_INVALID_FILE;
+    }
     std::size_t size = ok ? static_cast<std::size_t>(st.st_size) : 0;
-    g_midi.resize(size);
+    bytes->resize(size);
     std::size_t got = 0;
     while (ok && got < size) {
-        ssize_t n = ::read(fd, g_midi.data() + got, size - got);
+        ssize_t n = ::read(fd, bytes->data() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) ok = false;
         else got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return ok && std::equal(g_midi.begin(), g_midi.begin() + 4, "MThd");
+    return ok && std::equal(bytes->begin(), bytes->begin() + 4, "MThd") ? 0 : MCIERR_FILE_NOT_FOUND;
 }
 
 // open "<file>" type sequencer alias <name>. The file is everything between the first and the
@@ -506,19 +353,23 @@ int Open(std::string_view command) {
     }
     if (!AudioOpen() || !EnsureSynth()) return MCIERR_CANNOT_LOAD_DRIVER;
     g_midiPath.assign(command.substr(first + 1, last - first - 1));
-    // Nothing but an open piece lets the mixer read the piece's buffer, so it is filled unlocked.
-    if (!ReadMidiFile(g_midiPath)) return MCIERR_FILE_NOT_FOUND;
-    std::lock_guard<std::mutex> lock(AudioMutex());
-    if (!LoadPiece()) {
-        CloseSequencer();
+    // The spare piece is the main thread's alone: it is read and checked without the mixer's lock,
+    // which only the swap that opens it takes.
+    int result = ReadMidiFile(g_midiPath, &g_spare->bytes);
+    if (result == MCIERR_FILE_NOT_FOUND) return result;
+    MidiRead read = result == 0 ? ReadMidiPiece(g_spare, kMixRate) : MidiRead::kTooLarge;
+    if (read != MidiRead::kOk) {
         // Once per open, which the game does once per piece it starts.
-        std::fprintf(stderr, "%s: the MIDI file is damaged; no music\n", g_midiPath.c_str());
+        std::fprintf(stderr, "%s: %s; no music\n", g_midiPath.c_str(),
+                     read == MidiRead::kTooLarge ? "the MIDI file holds more than a piece may" : "the MIDI file is damaged");
         return MCIERR_INVALID_FILE;
     }
+    std::lock_guard<std::mutex> lock(AudioMutex());
+    std::swap(g_piece, g_spare);
     g_seq.open = true;
     g_seq.alias.assign(tail[3]);
     for (char& c : g_seq.alias) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    Rewind();
+    RewindMidi(&g_play);
     return 0;
 }
 
@@ -533,15 +384,15 @@ int OnDevice(const std::string_view* w, int count, std::string* reply, std::size
         // Every channel back to its defaults, as at the start of any piece.
         if (!g_synthAtDefaults) ResetSynth();
         g_synthAtDefaults = true;
-        Rewind();
+        RewindMidi(&g_play);
         return 0;
     }
     if (SameWord(verb, "play") && (count == 2 || (count == 3 && SameWord(w[2], "notify")))) {
         // A new play supersedes the earlier one's notification; one from the piece's end is done at once.
         bool notify = count == 3;
-        g_seq.playing = !g_seq.atEnd;
+        g_seq.playing = !g_play.ended;
         g_seq.notifyPending = notify;
-        g_seq.ended = notify && g_seq.atEnd;
+        g_seq.ended = notify && g_play.ended;
         return 0;
     }
     if (SameWord(verb, "status") && count == 3 && SameWord(w[2], "mode")) {
@@ -596,34 +447,28 @@ void RenderMusic(float* left, float* right, int frames) {
     MixTail(left, right, frames);
     if (!g_synth || !g_seq.open) return;
     if (g_seq.playing) g_synthSilenced = false;
-    while (frames > 0) {
-        int n = std::min(frames, kChunkFrames);
-        if (g_seq.playing) {
-            DispatchDue();
-            // Up to the next event, so that every event sounds on its own sample.
-            if (const Track* t = NextTrack(); t && g_seq.playing) {
-                double due = std::ceil((static_cast<double>(t->tick) - g_seq.tickPos) * g_seq.samplesPerTick - 1e-6);
-                n = static_cast<int>(std::clamp(due, 1.0, static_cast<double>(n)));
-            }
-        }
-        fluid_synth_write_float(g_synth, n, g_musicLeft, 0, 1, g_musicRight, 0, 1);
-        for (int i = 0; i < n; ++i) {
-            left[i] += g_musicLeft[i];
-            right[i] += g_musicRight[i];
-        }
-        if (g_seq.playing) g_seq.tickPos += n / g_seq.samplesPerTick;
-        left += n;
-        right += n;
-        frames -= n;
+    MusicOut out{left, right};
+    if (!g_seq.playing) {
+        Synthesize(&out, frames);
+        return;
+    }
+    RenderMidi(*g_piece, &g_play, frames, MidiSink{&out, SendToSynth, Synthesize});
+    // At the piece's end the play stops.
+    if (g_play.ended) {
+        g_seq.playing = false;
+        if (g_seq.notifyPending) g_seq.ended = true;
     }
 }
 
 void StartMusicSynth() {
     if (g_loadTried) return;
-    // Written once here, so that the first piece's read does not fault its pages in mid-frame.
-    g_midi.resize(kReservedMidiBytes);
-    g_midi.clear();
-    g_tracks.reserve(kReservedTracks);
+    // Written once here, so that the first pieces' reads do not fault their pages in mid-frame.
+    for (MidiPiece& piece : g_pieces) {
+        piece.bytes.resize(kReservedMidiBytes);
+        piece.bytes.clear();
+        piece.events.resize(kReservedMidiEvents);
+        piece.events.clear();
+    }
     g_midiPath.reserve(1024);
     StartLoader();
 }
@@ -664,5 +509,20 @@ const std::vector<std::string>& RecordedMciCommands() { return g_recorded; }
 void SetSoundFontCandidates(const std::vector<std::filesystem::path>& files) { g_soundFonts = files; }
 
 void FailMusicLoaderThread(bool fail) { g_failLoaderThread = fail; }
+
+int ProbeMusicSynth(SynthProbe what, int channel, int number) {
+    std::lock_guard<std::mutex> lock(AudioMutex());
+    if (!g_synth) return -1;
+    int value = -1;
+    int font = 0;
+    int bank = 0;
+    switch (what) {
+        case SynthProbe::kProgram: fluid_synth_get_program(g_synth, channel, &font, &bank, &value); break;
+        case SynthProbe::kPitchBend: fluid_synth_get_pitch_bend(g_synth, channel, &value); break;
+        case SynthProbe::kController: fluid_synth_get_cc(g_synth, channel, number, &value); break;
+        case SynthProbe::kVoices: value = fluid_synth_get_active_voice_count(g_synth); break;
+    }
+    return value;
+}
 
 }  // namespace platform

@@ -1,7 +1,8 @@
-// The sequencer behind the multimedia command strings: standard MIDI files, read and timed here on
-// the rendered samples, played by fluidsynth's synthesiser inside the sound mixer. A file that is
-// damaged or lasts no time does not open. Understood: open "<file>" type sequencer alias <a>, seek <a> to start,
-// play <a> [notify], status <a> mode, stop <a>, close <a>.
+// The sequencer device behind the multimedia command strings: standard MIDI files, read and timed
+// by the sequencer (sequencer.h) on the rendered samples, played by fluidsynth's synthesiser inside
+// the sound mixer. A file that is damaged, lasts no time or holds more than a piece may does not
+// open. Understood: open "<file>" type sequencer alias <a>, seek <a> to start, play <a> [notify],
+// status <a> mode, stop <a>, close <a>.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -47,5 +48,9 @@ void SetSoundFontCandidates(const std::vector<std::filesystem::path>& files);
 void FailMusicLoaderThread(bool fail);
 // False while the synthesiser is still being loaded.
 bool MusicSynthLoaded();
+// What the synthesiser was last told: a channel's program, pitch bend (0 to 16383) or controller
+// `number`, or how many voices sound. -1 with no synthesiser.
+enum class SynthProbe { kProgram, kPitchBend, kController, kVoices };
+int ProbeMusicSynth(SynthProbe what, int channel = 0, int number = 0);
 
 }  // namespace platform

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include "platform/audio.h"
 #include "platform/mci.h"
 #include "platform/messages.h"
 #include "platform/system.h"
+#include "platform/sequencer.h"
 #include "tests/platform/audio_fixtures.h"
+#include "tests/platform/midi_fixtures.h"
 
 using namespace audio_fixtures;
+using midi_fixtures::Bytes;
 
 namespace {
 
@@ -175,4 +184,151 @@ TEST_F(Sequencer, FailuresAreResultsNeverSound) {
     SetSoundFontCandidates({});
     CloseAudio();
     EXPECT_EQ(MciSendString(OpenCommand(midi_), nullptr, 0), MCIERR_CANNOT_LOAD_DRIVER);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand-written piece through the mixer and the synthesiser: what the synthesiser holds is what
+// the file says, from the very sample each event is due on.
+
+namespace {
+
+class MusicSynth : public Sequencer {
+protected:
+    void SetUp() override {
+        Sequencer::SetUp();
+        WriteFile(dir_ / "hand.mid", midi_fixtures::HandWrittenPiece());
+        ASSERT_EQ(platform::MciSendString(OpenCommand(dir_ / "hand.mid"), nullptr, 0), 0);
+        ASSERT_EQ(platform::MciSendString("seek midi to start", nullptr, 0), 0);
+        ASSERT_EQ(platform::MciSendString("play midi", nullptr, 0), 0);
+    }
+    // Renders on to `sample` samples since the play began.
+    void RenderTo(int sample) {
+        std::vector<std::int16_t> block(2 * 4096);
+        while (rendered_ < sample) {
+            int n = std::min(4096, sample - rendered_);
+            platform::RenderAudio(block.data(), n);
+            rendered_ += n;
+        }
+    }
+    static int Probe(platform::SynthProbe what, int channel = 0, int number = 0) {
+        return platform::ProbeMusicSynth(what, channel, number);
+    }
+    int rendered_ = 0;
+};
+
+}  // namespace
+
+TEST_F(MusicSynth, ProgramChangesReachTheSynthesiser) {
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 0), 0);
+    RenderTo(64);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 0), 19);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 1), 48);
+}
+
+TEST_F(MusicSynth, ControllersReachTheSynthesiser) {
+    RenderTo(64);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 0, 7), 90);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 0, 10), 32);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 1, 11), 80);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 1, 64), 127);
+    RenderTo(29399);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 1, 64), 127);
+    RenderTo(29464);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 1, 64), 0);
+}
+
+// The bends on tick 24 (sample 5513): channel 0 to 0x34 << 7 | 0x12, channel 1 to the middle and
+// then to the top. Channel 0's is the first event of its tick, sent once the sample before it is
+// rendered (a block of one sample sends one event).
+TEST_F(MusicSynth, PitchBendsReachTheSynthesiserOnTheirSampleLeastSignificantByteFirst) {
+    RenderTo(5512);
+    EXPECT_EQ(Probe(platform::SynthProbe::kPitchBend, 0), 8192);
+    EXPECT_EQ(Probe(platform::SynthProbe::kPitchBend, 1), 8192);
+    RenderTo(5513);
+    EXPECT_EQ(Probe(platform::SynthProbe::kPitchBend, 0), 0x34 << 7 | 0x12);
+    RenderTo(5600);
+    EXPECT_EQ(Probe(platform::SynthProbe::kPitchBend, 1), 16383);
+}
+
+// The organ holds its notes until they are let go: after the last note-off and a moment for the
+// release, nothing sounds.
+TEST_F(MusicSynth, NoteOffsLetTheirNotesGo) {
+    RenderTo(11024);
+    EXPECT_GE(Probe(platform::SynthProbe::kVoices), 2);
+    RenderTo(36750 + 44100);
+    EXPECT_EQ(Status(), "stopped");
+    EXPECT_EQ(Probe(platform::SynthProbe::kVoices), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pieces a player must survive.
+
+// A piece beyond what a piece may hold is refused as a damaged one is: one line on stderr, no piece
+// open, silence; the next piece plays.
+TEST_F(Sequencer, APieceBeyondTheLimitsIsRefusedWithOneLineAndSilence) {
+    Bytes oversized = midi_fixtures::DenseChord(10);
+    oversized.resize(platform::kMaxMidiBytes + 1);
+    const std::pair<const char*, Bytes> pieces[] = {
+        {"dense.mid", midi_fixtures::DenseChord(3500000)},
+        {"tracks.mid", midi_fixtures::ManyTracks(60000, 1)},
+        {"oversized.mid", oversized},
+    };
+    for (const auto& [name, bytes] : pieces) {
+        SCOPED_TRACE(name);
+        WriteFile(dir_ / name, bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(platform::MciSendString(OpenCommand(dir_ / name), nullptr, 0), platform::MCIERR_INVALID_FILE);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(name), std::string::npos) << err;
+        EXPECT_EQ(platform::MciSendString("play midi notify", nullptr, 0), platform::MCIERR_INVALID_DEVICE_NAME);
+        std::vector<std::int16_t> block(2048);
+        platform::RenderAudio(block.data(), 1024);
+        EXPECT_EQ(Peak(block.data(), block.size()), 0);
+    }
+    ASSERT_EQ(platform::MciSendString(OpenCommand(midi_), nullptr, 0), 0);
+    platform::MciSendString("play midi", nullptr, 0);
+    int peak = 0;
+    RenderUntilStopped(&peak);
+    EXPECT_GT(peak, 1000);
+}
+
+// A piece is read and checked without the mixer's lock, which its open takes only to swap it in: the
+// mixer renders on all the while a long piece is read (2 million events; the mixer used to wait for
+// the whole reading). Timed with a margin no busy machine reaches: the mixer's longest wait must be
+// under half of the open.
+TEST_F(Sequencer, TheMixerRendersOnWhileAPieceIsRead) {
+    WriteFile(dir_ / "long.mid", midi_fixtures::DenseChord(platform::kMaxMidiEvents));
+    ASSERT_EQ(platform::MciSendString(OpenCommand(midi_), nullptr, 0), 0);  // the synthesiser is loaded
+    ASSERT_EQ(platform::MciSendString("close midi", nullptr, 0), 0);
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> rendering{false};
+    std::vector<Clock::time_point> renders;
+    renders.reserve(1 << 20);
+    std::thread mixer([&] {
+        std::vector<std::int16_t> block(2 * 64);
+        while (!stop) {
+            platform::RenderAudio(block.data(), 64);
+            if (renders.size() < renders.capacity()) renders.push_back(Clock::now());
+            rendering = true;
+        }
+    });
+    while (!rendering) std::this_thread::yield();
+    Clock::time_point start = Clock::now();
+    int result = platform::MciSendString(OpenCommand(dir_ / "long.mid"), nullptr, 0);
+    Clock::time_point end = Clock::now();
+    stop = true;
+    mixer.join();
+    EXPECT_EQ(result, 0);
+    Clock::duration longest{};
+    Clock::time_point last = start;
+    for (Clock::time_point t : renders) {
+        if (t < start || t > end) continue;
+        longest = std::max(longest, t - last);
+        last = t;
+    }
+    longest = std::max(longest, end - last);
+    EXPECT_LT(longest, (end - start) / 2) << "open " << std::chrono::duration<double, std::milli>(end - start).count()
+                                          << " ms, longest wait " << std::chrono::duration<double, std::milli>(longest).count() << " ms";
 }
