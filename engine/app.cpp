@@ -262,6 +262,8 @@ LoopPass RunLoopPass() {
             ran = RunStateRoutine(g_GameState);
         }
     }
+    // The first frame has shown: the music's synthesiser loads from now on.
+    if (ran) StartMusicLoad();
     if (g_GameState != g_PreviousState)
         g_StateEntered = 1;
     else if (ran)

@@ -1,5 +1,6 @@
 #include "engine/music.h"
 
+#include "platform/audio.h"
 #include "platform/mci.h"
 #include "platform/paths.h"
 
@@ -10,14 +11,22 @@ namespace {
 // The open command is built in place: a piece starts inside a stage frame, which must not allocate.
 std::string g_openCommand;
 std::string g_pieceFile;
+bool g_musicLoadStarted = false;
 }  // namespace
 
 void InitMidiState() {
     g_MidiPlaying = 0;
     g_MidiLoop = 1;
+    g_musicLoadStarted = false;
     g_openCommand.reserve(1024);
     g_pieceFile.reserve(1024);
     platform::ProgramDirName();
+}
+
+void StartMusicLoad() {
+    if (g_musicLoadStarted) return;
+    g_musicLoadStarted = true;
+    if (platform::AudioOpen()) platform::StartMusicSynth();
 }
 
 int SendMciString(std::string_view command, std::string* reply, int replyLength) {

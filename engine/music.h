@@ -8,6 +8,10 @@ extern int g_MidiPlaying;  // 1 while a piece is open under "midi"
 extern int g_MidiLoop;     // 1 when the open piece starts again at its end
 
 void InitMidiState();
+// Once per start, when the first frame has shown: starts loading the synthesiser, if there is a
+// sound device. The soundfont is large and the title needs no music, so the start-up does not
+// wait for it or touch its memory; the first piece's open waits for it if it is not done by then.
+void StartMusicLoad();
 // `file` is relative to the program folder ("MIDI/DUDA1.MID").
 void PlayMidi(std::string_view file, int loop);
 void StopMidi();

@@ -198,7 +198,6 @@ bool OpenAudio() {
         std::atexit(CloseAtExit);
         g_exitHookSet = true;
     }
-    StartMusicSynth();
     if (g_device != 0) SDL_PauseAudioDevice(g_device, 0);
     return true;
 }

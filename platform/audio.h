@@ -19,7 +19,8 @@ enum class AudioOutput { kDefault, kSdlDevice, kNoDevice, kMixerOnly };
 void SetAudioOutput(AudioOutput output);
 
 // Opens the device (once); false when there is no sound device. With kMixerOnly the mixer
-// exists without a device and only RenderAudio drives it.
+// exists without a device and only RenderAudio drives it. The music's synthesiser is not loaded
+// here: StartMusicSynth starts that, or else the first piece's open.
 bool OpenAudio();
 // Releases every buffer and closes the device.
 void CloseAudio();

@@ -157,6 +157,7 @@ template <typename Pixel>
 bool ScanKeySpans(Surface* s, Pixel key) {
     s->keySpans.clear();
     s->keySpanRows.clear();
+    s->keySpanRows.reserve(static_cast<std::size_t>(s->height) + 1);
     bool keyFree = true;
     for (int y = 0; y < s->height; ++y) {
         s->keySpanRows.push_back(static_cast<std::uint32_t>(s->keySpans.size()));
@@ -308,11 +309,8 @@ Surface* NewSurface(int width, int height, bool systemMemory, bool clear) {
     s->bitsPerPixel = DesktopBitsPerPixel();
     s->pitch = width * BytesPerPixel(s.get());
     const std::size_t bytes = static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(height);
-    if (clear) {
-        s->pixels.assign(bytes, 0);
-    } else {
-        s->pixels.resize(bytes);
-    }
+    if (clear) s->pixels = PixelBytes(PixelAllocator<std::uint8_t>(true));
+    s->pixels.resize(bytes);
     s->systemMemory = systemMemory;
     g_surfaces.push_back(std::move(s));
     return g_surfaces.back().get();

@@ -62,7 +62,8 @@ bool BindClipperToWindow(int clipper);
 bool AttachClipper(Surface* primary, int clipper);
 void ReleaseClipper(int clipper);
 
-// Surfaces in the display's current format, cleared to 0. nullptr on failure.
+// Surfaces in the display's current format, cleared to 0 (zeroed memory, which nothing writes: a
+// page is first touched when it is drawn on). nullptr on failure.
 Surface* CreateSurface(int width, int height, bool systemMemory);
 // The same with its pixels left as they come, for a picture that writes every one of them next.
 Surface* CreatePictureSurface(int width, int height, bool systemMemory);

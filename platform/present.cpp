@@ -18,14 +18,16 @@ int g_vsync = -1;  // what the renderer was last told
 int g_presentCount = 0;
 bool g_lastWaited = false;
 GfxRect g_lastTarget = {};
+bool g_textureFilled = false;  // a frame has been put into the texture
 
-// Shows what the texture holds: the last presented frame.
+// Shows what the texture holds: the last presented frame. Until the first frame the window is
+// black, as the (black) primary surface would show it.
 void ShowTexture() {
     if (!g_renderer || !g_texture) return;
     // Black around the picture when the window is larger than its logical size.
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
-    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    if (g_textureFilled) SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
     SDL_RenderPresent(g_renderer);
 }
 
@@ -47,8 +49,9 @@ bool InitPresenter(Surface* primary, bool fullscreen) {
         return false;
     }
     if (fullscreen) SDL_RenderSetLogicalSize(g_renderer, primary->width, primary->height);
-    // Until the first frame the window shows the (black) primary surface.
-    SDL_UpdateTexture(g_texture, nullptr, primary->pixels.data(), primary->pitch);
+    // The texture is left empty until the first frame (the window shows black meanwhile), so the
+    // primary surface's pixels, which a window never shows, are not read and stay untouched.
+    g_textureFilled = false;
     return true;
 }
 
@@ -66,7 +69,11 @@ GfxResult PresentSurface(Surface* primary, const GfxRect& target, Surface* src, 
                                static_cast<std::size_t>(srcRect.left) * static_cast<std::size_t>(src->bitsPerPixel / 8);
         const std::uint8_t* first = src->pixels.data() + at;
         const SDL_Rect area{0, 0, w, h};
+        // A first frame that does not cover the texture lands on the black of the primary surface.
+        if (!g_textureFilled && (w != primary->width || h != primary->height))
+            SDL_UpdateTexture(g_texture, nullptr, primary->pixels.data(), primary->pitch);
         if (w > 0 && h > 0) SDL_UpdateTexture(g_texture, &area, first, src->pitch);
+        g_textureFilled = true;
     } else {
         FastCopy(primary, 0, 0, src, srcRect, false);
     }

@@ -3,8 +3,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -17,17 +18,29 @@ struct KeySpan {
     std::uint16_t mixed;
 };
 
-// Gives out bytes without clearing them: a picture being loaded writes every pixel of its new
-// surface, so clearing it first would only write it twice. What is to be cleared, is cleared
-// explicitly (CreateSurface).
+// Gives out pixel bytes without writing them. By default they are left as they come: a picture
+// being loaded writes every pixel of its new surface, so clearing it first would only write it
+// twice. A `zeroed` allocator gives out cleared bytes (calloc) for a surface that must start
+// black: fresh memory comes from the system already zeroed, so nothing is written and a page is
+// first touched when something draws on it.
 template <typename T>
-struct UnclearedAllocator {
+struct PixelAllocator {
     using value_type = T;
-    UnclearedAllocator() = default;
+    // Whichever way they came, the bytes go back with free(): any two of these can release each
+    // other's memory. A vector moved into takes the allocator of the one moved from along.
+    using propagate_on_container_move_assignment = std::true_type;
+    bool zeroed = false;
+    PixelAllocator() = default;
+    explicit PixelAllocator(bool zero) noexcept : zeroed(zero) {}
     template <typename U>
-    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
-    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
+    PixelAllocator(const PixelAllocator<U>& other) noexcept : zeroed(other.zeroed) {}
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        void* p = zeroed ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
     template <typename U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
@@ -36,9 +49,9 @@ struct UnclearedAllocator {
     void construct(U* p, V&& v) {
         ::new (static_cast<void*>(p)) U(static_cast<V&&>(v));
     }
-    friend bool operator==(UnclearedAllocator, UnclearedAllocator) { return true; }
+    friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
 };
-using PixelBytes = std::vector<std::uint8_t, UnclearedAllocator<std::uint8_t>>;
+using PixelBytes = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
 
 struct Surface {
     int width = 0;

@@ -1,5 +1,5 @@
 // The soundfont loader's thread against the device's opening and closing: a game closed the moment
-// its sound opened (Esc at start-up), and a system with no thread to give.
+// its loader started (Esc as the title first shows), and a system with no thread to give.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,12 +44,14 @@ protected:
 
 }  // namespace
 
-// The real device, closed as soon as it opened, over and over: each close waits for the loader,
-// which touches nothing of the device, and the last opening still loads the soundfont and plays.
+// The real device, closed as soon as it opened and its loader started, over and over: each close
+// waits for the loader, which touches nothing of the device, and the last opening still loads the
+// soundfont and plays.
 TEST_F(AudioThreads, TheDeviceClosedAtOnceAfterItOpensManyTimes) {
     platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
     for (int i = 0; i < 30; ++i) {
         ASSERT_TRUE(platform::OpenAudio()) << i;
+        platform::StartMusicSynth();  // as the game does once its first frame has shown
         // From at once to a few milliseconds later, while the loader is starting.
         auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(i * i * 5);
         while (std::chrono::steady_clock::now() < until) {
@@ -69,6 +71,7 @@ TEST_F(AudioThreads, ALoaderThatCannotStartMeansSilence) {
     platform::FailMusicLoaderThread(true);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(platform::OpenAudio());
+    platform::StartMusicSynth();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("no music"), std::string::npos) << err;

@@ -2,6 +2,7 @@
 // the failure hooks; pixel formats; BMP decoding and its conversion to 16 bits; the headless
 // presenter.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <string>
@@ -233,6 +234,44 @@ TEST_F(Graphics, LossClearsPixelsUntilRestored) {
     ReleaseSurface(a);
     ReleaseSurface(b);
     EXPECT_EQ(LiveSurfaceCount(), 0);
+}
+
+// A new surface is black even where a released picture left its pixels, at every size and depth.
+TEST_F(Graphics, NewSurfacesAreBlackOnMemoryAPictureUsed) {
+    const GfxRect sizes[] = {{0, 0, 1, 1}, {0, 0, 64, 64}, {0, 0, 450, 480}};
+    for (int depth : {32, 16}) {
+        SetDesktopBitsPerPixelForTest(depth);
+        for (const GfxRect& r : sizes) {
+            Surface* pic = CreatePictureSurface(r.right, r.bottom, false);
+            ASSERT_NE(pic, nullptr);
+            ASSERT_EQ(FillRect(pic, r, 0xFFFFFFFFu), kGfxOk);
+            ReleaseSurface(pic);
+            Surface* s = CreateSurface(r.right, r.bottom, false);
+            ASSERT_NE(s, nullptr);
+            ASSERT_EQ(s->pixels.size(), static_cast<std::size_t>(r.right) * r.bottom * depth / 8);
+            std::size_t lit = 0;
+            for (std::uint8_t b : s->pixels) lit += b != 0;
+            EXPECT_EQ(lit, 0u) << depth << " bits, " << r.right << "x" << r.bottom;
+            ReleaseSurface(s);
+        }
+    }
+}
+
+// Making a black surface writes none of its pixels: its pages are first touched when drawn on (or
+// read). 16 MB are 4096 pages; the margin leaves room for whatever the allocator itself touches.
+TEST_F(Graphics, ABlackSurfaceTouchesItsPagesOnlyWhenDrawnOn) {
+    auto minorFaults = [] {
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        return use.ru_minflt;
+    };
+    const long before = minorFaults();
+    Surface* s = CreateSurface(2048, 2048, false);
+    const long made = minorFaults();
+    ASSERT_NE(s, nullptr);
+    EXPECT_LT(made - before, 1024);
+    EXPECT_EQ(ReadPixel(s, 2047, 2047), 0u);
+    ReleaseSurface(s);
 }
 
 TEST_F(Graphics, FailureHooksSkipThenFail) {
