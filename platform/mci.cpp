@@ -309,7 +309,7 @@ void JoinLoaderLocked() {
 
 // The synthesiser, loaded once per opening of the mixer. False when there is no soundfont.
 bool EnsureSynth() {
-    if (!g_loadTried) StartLoader();
+    if (!g_loadTried) StartMusicSynth();  // the pieces' room too, as the game's start-up keeps it
     FinishMusicLoad();
     return g_synth != nullptr;
 }
