@@ -16,4 +16,4 @@ export OMP_NUM_THREADS=1
 # Every report is shown, and a test with any report fails.
 export TSAN_OPTIONS="exitcode=66 history_size=4 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ctest --output-on-failure -j "$jobs" \
-  -R '^(Mixer|MixerDevice|Sequencer|WaveParse|Music|DiskAudio|Sound|SoundNoDevice|Stage1Music|MixLevel|AudioThreads|MusicStop)[A-Za-z]*\.' "$@"
+  -R '^(Pieces/HostileMusic|HandWritten|Midi|Mixer|MixerDevice|Sequencer|WaveParse|Music|DiskAudio|Sound|SoundNoDevice|Stage1Music|MixLevel|AudioThreads|MusicStop)[A-Za-z]*\.' "$@"
