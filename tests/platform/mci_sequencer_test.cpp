@@ -118,7 +118,7 @@ TEST_F(Sequencer, StopRewindOrNewPlayCancelsThePendingNotify) {
         platform::MciSendString(cancel, nullptr, 0);
         EXPECT_EQ(NotifyCount(), 0) << cancel;
     }
-    // Stopped mid-piece: silence at once and no notify later.
+    // Stopped mid-piece: the notes fade out within a block or two, and no notify comes later.
     platform::MciSendString("seek midi to start", nullptr, 0);
     platform::MciSendString("play midi notify", nullptr, 0);
     std::vector<std::int16_t> block(2048);
