@@ -2,9 +2,15 @@
 // message box and the virtual clock; frames stepped one by one.
 #pragma once
 #include <filesystem>
+#include <ostream>
 
 #include "engine/app.h"
 #include "engine/profile.h"
+
+// A profile parameter prints as its deliverable's name, so a test's name and its failure
+// messages read ".../shooter_win480" rather than the record's bytes.
+inline void PrintTo(const DisplayProfile& profile, std::ostream* os) { *os << profile.name; }
+inline void PrintTo(const DisplayProfile* profile, std::ostream* os) { *os << profile->name; }
 
 namespace harness {
 

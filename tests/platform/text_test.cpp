@@ -95,7 +95,7 @@ Box Changed(const Surface& s, COLORREF fill) {
 }
 
 class TextFormats : public ::testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(Bpp, TextFormats, ::testing::Values(16, 32));
+INSTANTIATE_TEST_SUITE_P(Bpp, TextFormats, ::testing::Values(16, 32), ::testing::PrintToStringParamName());
 
 TEST(TextFonts, RequestedHeightIsTheCellHeightForEveryFace) {
     for (const char* face : {"標準ゴシック", "標準明朝", ""}) {

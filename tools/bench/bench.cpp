@@ -2,7 +2,8 @@
 // stages and the ending back to the title, at the real 60 frames per second on the virtual clock,
 // once with no fire key and once with every fire key held, on each profile given (default fs800,
 // fs800_sys and win600). Each play is a child process of its own, so every play starts the program
-// from its load-time globals. Prints one table row per run, then the frames that allocated.
+// from its load-time globals. Prints one table row per run, then the frames that allocated; its
+// progress goes to stderr.
 //
 // Every run is played several times (kPlays) with the same seed and keys, so each frame does the
 // same work in every play; a frame's time is the least of its plays. The plays of a profile's two
@@ -130,6 +131,18 @@ long MinorFaults() {
 
 double WallUs() {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+const char* ShortName(const DisplayProfile& p) { return p.name + std::strlen("shooter_"); }
+
+// Progress on stderr, a line per child run, so a long benchmark shows where it is; the table
+// goes to stdout alone.
+const double g_benchStartUs = WallUs();
+
+void Progress(const DisplayProfile& profile, const char* what, int k, int n) {
+    const int s = static_cast<int>((WallUs() - g_benchStartUs) / 1e6);
+    std::fprintf(stderr, "bench: %s %s %d of %d, %d min %02d s\n", ShortName(profile), what, k, n,
+                 s / 60, s % 60);
 }
 
 const char* StateName(int state) {
@@ -352,10 +365,12 @@ void PlayProfile(const DisplayProfile& profile, RunResult* results, Summary* sum
     int copies = 0;
     float speed[2][kMostPlays];
     double worst[2] = {0.0, 0.0};
+    int done = 0;
     for (int play = 0; play < kMostPlays; ++play) {
         for (int slot = 0; slot < 2; ++slot) {
             RunResult& result = results[slot];
             if (play >= kPlays[slot] || (play > 0 && !result.ok)) continue;
+            Progress(profile, "play", ++done, kPlays[0] + kPlays[1]);
             const RunResult r = RunInChild({&profile, slot == 1, true});
             if (!r.ok) {
                 result = r;
@@ -404,6 +419,7 @@ Startup MedianStartup(const DisplayProfile& profile) {
     float ms[kStarts];
     float faults[kStarts];
     for (int i = 0; i < kStarts; ++i) {
+        Progress(profile, "start-up", i + 1, kStarts);
         RunResult r = RunInChild({&profile, false, false});
         if (!r.ok) return {};
         ms[i] = static_cast<float>(r.startupMs);
@@ -411,8 +427,6 @@ Startup MedianStartup(const DisplayProfile& profile) {
     }
     return {Quantile(ms, kStarts, 0.5), Quantile(faults, kStarts, 0.5)};
 }
-
-const char* ShortName(const DisplayProfile& p) { return p.name + std::strlen("shooter_"); }
 
 const char* FireName(bool fire) { return fire ? "all" : "none"; }
 
