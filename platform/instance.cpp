@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -38,11 +39,11 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
-// Opens `dir` only when it is a folder of this user that nobody else can add entries to, and not
-// a symlink: what lies in it was put there by this user.
-int OpenPrivateDir(const std::string& dir) {
-    if (dir.empty()) return -1;
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// Opens `name` in the folder `at` only when it is a folder of this user that nobody else can add
+// entries to, and not a symlink: what lies in it was put there by this user.
+int OpenPrivateDirAt(int at, const std::string& name) {
+    if (name.empty()) return -1;
+    int fd = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
@@ -51,6 +52,41 @@ int OpenPrivateDir(const std::string& dir) {
         return -1;
     }
     return fd;
+}
+
+// No other user can rename or remove what is in this folder: it is ours or root's, and nobody
+// else may write to it, unless it is root's and sticky (as /tmp), where only an entry's owner
+// moves it.
+bool NobodyElseCanMoveEntries(const struct stat& st) {
+    if (!S_ISDIR(st.st_mode) || (st.st_uid != getuid() && st.st_uid != 0)) return false;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0);
+}
+
+// Opens the folder `dir` really is, when no other user can move it or any folder above it: one
+// who could would rename our folder away while the game runs, and the next start would find no
+// lock. The walk goes down the canonical path from the root, each folder opened in the one
+// checked before it and never through a link, so what is checked is what the path reaches; a
+// link put in on the way makes the walk fail rather than lead elsewhere.
+int OpenFolderNobodyElseCanMove(const std::string& dir) {
+    char* real = realpath(dir.c_str(), nullptr);
+    if (!real) return -1;
+    const std::string path = real;
+    std::free(real);
+    int fd = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::size_t from = 1;
+    while (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !NobodyElseCanMoveEntries(st)) break;
+        if (from >= path.size()) return fd;
+        std::size_t end = std::min(path.find('/', from), path.size());
+        std::string name = path.substr(from, end - from);
+        int next = openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        from = end + 1;
+    }
+    if (fd >= 0) close(fd);
+    return -1;
 }
 
 std::string HomeDir() {
@@ -67,22 +103,30 @@ struct RuntimeFolder {
 };
 
 // $XDG_RUNTIME_DIR when it is private; else a private folder of our own under the home folder,
-// where no other user can make entries; else, when someone has taken that one, the home folder
-// itself. Someone else's folder is never used, so no other user can stop or switch off the guard.
+// where no other user can make entries nor move it or a folder above it; else, when someone has
+// taken that one or could move it, the home folder itself. Someone else's folder is never used,
+// so no other user can stop or switch off the guard.
 RuntimeFolder OpenRuntimeFolder() {
     std::string xdg = Env("XDG_RUNTIME_DIR");
-    int fd = OpenPrivateDir(xdg);
+    int fd = OpenPrivateDirAt(AT_FDCWD, xdg);
     if (fd >= 0) return {fd, xdg, false};
     std::string home = HomeDir();
     if (home.empty()) return {-1, "the home folder", true};
-    std::string ours = home + "/.cache/shooter";
-    // Either may exist already; what is there is checked either way.
-    mkdir((home + "/.cache").c_str(), 0700);
-    mkdir(ours.c_str(), 0700);
-    for (const std::string& dir : {ours, home}) {
-        fd = OpenPrivateDir(dir);
-        if (fd >= 0) return {fd, dir, true};
+    // Either may exist already; what is there is checked either way. Ours is made only once the
+    // folders it goes in are known to be safe, so it is never made where another user has it.
+    std::string cache = home + "/.cache";
+    mkdir(cache.c_str(), 0700);
+    int cacheFd = OpenFolderNobodyElseCanMove(cache);
+    if (cacheFd >= 0) {
+        mkdirat(cacheFd, "shooter", 0700);
+        fd = OpenPrivateDirAt(cacheFd, "shooter");
+        close(cacheFd);
+        if (fd >= 0) return {fd, cache + "/shooter", true};
     }
+    // The home folder is only checked itself: it is the last place left, and whoever can move
+    // it has all of this user's files anyway.
+    fd = OpenPrivateDirAt(AT_FDCWD, home);
+    if (fd >= 0) return {fd, home, true};
     return {-1, home, true};
 }
 

@@ -413,6 +413,66 @@ TEST_F(SingleInstance, TakenFallbackFolderDoesNotSwitchTheGuardOff) {
     }
 }
 
+// ~/.cache may be a link to a folder elsewhere. The fallback folder is used there only when no
+// other user can move it or a folder above it: one who could would rename the running game's
+// folder away, and the next start would run a second game. Otherwise the lock goes to the home
+// folder, nothing is made where the link leads, and moving things there changes nothing.
+constexpr uid_t kOurs = static_cast<uid_t>(-1);
+
+struct CacheLinkCase {
+    const char* what;
+    uid_t owner;  // of the folder another user may control ("theirs"); kOurs: this user
+    mode_t mode;  // of theirs
+    const char* below;  // where in theirs ~/.cache leads ("": to theirs itself)
+    bool fallbackUsed;
+};
+
+void PrintTo(const CacheLinkCase& c, std::ostream* os) { *os << c.what; }
+
+const CacheLinkCase kCacheLinkCases[] = {
+    {"another user's folder", 65534, 0755, "", false},
+    {"a folder all may write to", kOurs, 0777, "", false},
+    {"a folder its group may write to", kOurs, 0770, "", false},
+    {"in a folder all may write to", kOurs, 0777, "cache", false},
+    {"in another user's sticky folder", 65534, 01777, "cache", false},
+    {"in root's sticky folder, as /tmp", 0, 01777, "cache", true},
+    {"a private folder of ours", kOurs, 0700, "", true},
+};
+
+class CacheLink : public SingleInstance, public ::testing::WithParamInterface<CacheLinkCase> {};
+
+TEST_P(CacheLink, FallbackFolderOnlyWhereNoOtherUserCanMoveIt) {
+    const CacheLinkCase& c = GetParam();
+    if (c.owner != kOurs && geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a folder to another user or to root";
+    }
+    unsetenv("XDG_RUNTIME_DIR");
+    const fs::path theirs = dir_ / "theirs";
+    const fs::path target = *c.below ? theirs / c.below : theirs;
+    fs::create_directories(target);
+    fs::permissions(target, fs::perms::owner_all);
+    if (c.owner != kOurs) {
+        ASSERT_EQ(chown(theirs.c_str(), c.owner, c.owner), 0);
+    }
+    ASSERT_EQ(chmod(theirs.c_str(), c.mode), 0);
+    fs::create_directory_symlink(target, home_ / ".cache");
+
+    const fs::path lockDir = fs::path(platform::InstanceLockPath(kLockName)).parent_path();
+    EXPECT_EQ(lockDir, c.fallbackUsed ? Fallback() : home_);
+    pid_t holder = StartLockHolder();
+    if (!c.fallbackUsed) {
+        EXPECT_TRUE(fs::is_empty(target));
+        // The other user moves all in theirs aside and puts back the folder the link leads to.
+        for (const fs::path& entry : std::vector<fs::path>(fs::directory_iterator(theirs), {}))
+            fs::rename(entry, entry.string() + "-moved");
+        fs::create_directories(target);
+    }
+    EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 0) << "a second game runs";
+    StopLockHolder(holder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CacheLink, ::testing::ValuesIn(kCacheLinkCases));
+
 // Only where the fallback folder and the home folder itself are both open to others is there no
 // private place left: the game still starts, unguarded, and says so.
 TEST_F(SingleInstance, NoPrivateFolderAtAllRunsUnguardedAndSaysSo) {
