@@ -28,9 +28,6 @@
 #include "platform/winapi.h"
 #include "tests/harness/harness.h"
 
-// Test names and ctest names show the deliverable.
-void PrintTo(const DisplayProfile& profile, std::ostream* os) { *os << profile.name; }
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -471,7 +472,21 @@ TEST_P(CacheLink, FallbackFolderOnlyWhereNoOtherUserCanMoveIt) {
     StopLockHolder(holder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, CacheLink, ::testing::ValuesIn(kCacheLinkCases));
+// Named by their words: "another user's folder" -> AnotherUsersFolder.
+INSTANTIATE_TEST_SUITE_P(Folders, CacheLink, ::testing::ValuesIn(kCacheLinkCases),
+                         [](const ::testing::TestParamInfo<CacheLinkCase>& info) {
+                             std::string name;
+                             bool wordStart = true;
+                             for (const char* p = info.param.what; *p; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) {
+                                     name += wordStart ? static_cast<char>(std::toupper(*p)) : *p;
+                                     wordStart = false;
+                                 } else if (*p != '\'') {
+                                     wordStart = true;
+                                 }
+                             }
+                             return name;
+                         });
 
 // Only where the fallback folder and the home folder itself are both open to others is there no
 // private place left: the game still starts, unguarded, and says so.
