@@ -78,6 +78,7 @@ struct TimingCase {
     std::vector<std::uint32_t> noteTicks;
     unsigned noteTracks;
     std::uint32_t endTick;
+    bool tempoWithTheLastNotes = false;  // format 1: the tempo map in the last track of notes, not its own first
 };
 
 std::vector<std::uint32_t> Ticks(std::uint32_t from, std::uint32_t to, std::uint32_t step) {
@@ -95,6 +96,9 @@ std::vector<TimingCase> TimingCases() {
          {{0, 600000}, {77, 350000}, {200, 1234567}, {333, 60000}, {334, 500001}}, Ticks(0, 700, 13), 3, 720},
         {"tempo changes mid-piece, format 0", 0, 96, 0, 0,
          {{0, 600000}, {77, 350000}, {200, 1234567}, {333, 60000}, {334, 500001}}, Ticks(0, 700, 13), 1, 720},
+        // Most files keep the tempo map in the first track, not all: it times the tracks before it too.
+        {"tempo changes in the last of three tracks", 1, 96, 0, 0,
+         {{0, 600000}, {77, 350000}, {200, 1234567}, {333, 60000}, {334, 500001}}, Ticks(0, 700, 13), 3, 720, true},
         // 1000 and 20 microseconds a quarter at 960 ticks a quarter: a tick is 1/22 and 1/1088 of a sample.
         {"ticks shorter than a sample", 1, 960, 0, 0, {{0, 1000}, {5000, 20}, {100000, 500000}},
          [] {
@@ -114,8 +118,8 @@ std::int64_t Expected(const TimingCase& c, std::uint64_t tick) {
     return c.division ? SampleAt(tick, c.division, c.tempos) : SmpteSampleAt(tick, c.framesPerSecond, c.ticksPerFrame);
 }
 
-// Format 1: the tempo map in a track of its own, the notes dealt out over the other tracks.
-// Format 0: all in one track. The notes' keys count up, so the k-th note is told by its key.
+// Format 1: the tempo map in a track of its own (or in the last one), the notes dealt out over the
+// other tracks. Format 0: all in one track. The notes' keys count up, so the k-th note is told by its key.
 Bytes TimingPiece(const TimingCase& c) {
     std::vector<Timed> tempo;
     for (const TempoAt& t : c.tempos) tempo.push_back({static_cast<std::uint32_t>(t.tick), Tempo(static_cast<std::uint32_t>(t.micros))});
@@ -123,14 +127,18 @@ Bytes TimingPiece(const TimingCase& c) {
     for (std::size_t i = 0; i < c.noteTicks.size(); ++i)
         notes[i % c.noteTracks].push_back({c.noteTicks[i], {0x90, static_cast<unsigned char>(i % 128), 100}});
     unsigned division = c.division ? c.division : SmpteDivision(c.framesPerSecond, c.ticksPerFrame);
-    if (c.format == 0) {
+    // The tempo map among notes: on one tick, the tempo change first.
+    auto withTempo = [&](const std::vector<Timed>& n) {
         std::vector<Timed> all = tempo;
-        all.insert(all.end(), notes[0].begin(), notes[0].end());
+        all.insert(all.end(), n.begin(), n.end());
         std::stable_sort(all.begin(), all.end(), [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
-        return Smf(0, division, {TrackBody(all, c.endTick)});
-    }
-    std::vector<Bytes> tracks = {TrackBody(tempo)};
-    for (const auto& n : notes) tracks.push_back(TrackBody(n, c.endTick));
+        return all;
+    };
+    if (c.format == 0) return Smf(0, division, {TrackBody(withTempo(notes[0]), c.endTick)});
+    std::vector<Bytes> tracks;
+    if (!c.tempoWithTheLastNotes) tracks.push_back(TrackBody(tempo));
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        tracks.push_back(TrackBody(c.tempoWithTheLastNotes && i + 1 == notes.size() ? withTempo(notes[i]) : notes[i], c.endTick));
     return Smf(1, division, tracks);
 }
 
