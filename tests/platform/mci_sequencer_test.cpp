@@ -250,6 +250,19 @@ TEST_F(MusicSynth, PitchBendsReachTheSynthesiserOnTheirSampleLeastSignificantByt
     EXPECT_EQ(Probe(platform::SynthProbe::kPitchBend, 1), 16383);
 }
 
+// The general MIDI reset on tick 168 (sample 33,075) puts the channels back to their defaults: the
+// programs and the volume the piece chose are undone.
+TEST_F(MusicSynth, SystemExclusiveMessagesReachTheSynthesiser) {
+    RenderTo(33074);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 0), 19);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 1), 48);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 0, 7), 90);
+    RenderTo(33075);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 0), 0);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 1), 0);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 0, 7), 100);
+}
+
 // The organ holds its notes until they are let go: after the last note-off and a moment for the
 // release, nothing sounds.
 TEST_F(MusicSynth, NoteOffsLetTheirNotesGo) {

@@ -123,7 +123,8 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 
 // Format 1, 96 ticks a quarter, 120 bpm until tick 96, then 333,333 microseconds a quarter. Written
 // byte by byte: running status, meta events (two so long that their lengths take two bytes) and
-// escapes to skip, a system exclusive message, and every kind of channel message on three channels.
+// escapes to skip, two system exclusive messages (the second a general MIDI reset near the end),
+// and every kind of channel message on three channels.
 inline Bytes HandWrittenPiece() {
     Bytes conductor = Cat({
         {0x00, 0xFF, 0x02, 0x81, 0x02},                  // copyright notice of 130 bytes
@@ -150,7 +151,8 @@ inline Bytes HandWrittenPiece() {
         0x18, 0x80, 0x3C, 0x40,                          // tick 48: note off 60
         0x00, 0x90, 0x40, 0x00,                          // note on 64 at velocity 0: a note off
         0x60, 0x90, 0x43, 0x46,                          // tick 144: note on 67
-        0x30, 0x80, 0x43, 0x00,                          // tick 192: note off 67
+        0x18, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,  // tick 168: general MIDI system on, a reset
+        0x18, 0x80, 0x43, 0x00,                          // tick 192: note off 67
         0x00, 0xFF, 0x2F, 0x00,
     };
     Bytes second = Cat({

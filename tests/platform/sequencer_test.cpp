@@ -203,6 +203,7 @@ const std::vector<Received> kHandWrittenEvents = {
     {16538, 16538, 0x89, 36, 0, {}},
     {29400, 29400, 0x90, 67, 70, {}},
     {29400, 29400, 0xB1, 64, 0, {}},
+    {33075, 33075, 0xF0, 0, 0, {0x7E, 0x7F, 0x09, 0x01}},
     {36750, 36750, 0x80, 67, 0, {}},
 };
 
@@ -272,8 +273,8 @@ TEST_F(HandWritten, MetaEventsLongerThan127BytesAreSkippedWhole) {
 }
 
 // Everything, in order: the tracks play together, each event on its tick's sample and, on one tick,
-// the earlier track's first; meta events and escapes are skipped; the system exclusive message is
-// sent with its bytes without the closing F7; the piece ends with its last track.
+// the earlier track's first; meta events and escapes are skipped; the system exclusive messages are
+// sent with their bytes without the closing F7; the piece ends with its last track.
 TEST_F(HandWritten, TracksPlayTogetherAndEveryEventIsSentInItsPlace) {
     ASSERT_EQ(read_, MidiRead::kOk);
     EXPECT_EQ(sent_, kHandWrittenEvents);
