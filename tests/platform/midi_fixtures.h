@@ -124,7 +124,8 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 // Format 1, 96 ticks a quarter, 120 bpm until tick 96, then 333,333 microseconds a quarter. Written
 // byte by byte: running status, meta events (two so long that their lengths take two bytes) and
 // escapes to skip, two system exclusive messages (the second a general MIDI reset near the end),
-// and every kind of channel message on three channels.
+// every kind of channel message on four channels, and after the reset a program, a controller and
+// a bend on a channel that the start of the piece leaves alone.
 inline Bytes HandWrittenPiece() {
     Bytes conductor = Cat({
         {0x00, 0xFF, 0x02, 0x81, 0x02},                  // copyright notice of 130 bytes
@@ -171,6 +172,9 @@ inline Bytes HandWrittenPiece() {
             0x30, 0x99, 0x24, 0x64,                      // tick 72: drum note on
             0x00, 0x89, 0x24, 0x00,                      // drum note off
             0x48, 0xB1, 0x40, 0x00,                      // tick 144: sustain off
+            0x24, 0xC2, 0x05,                            // tick 180: program 5, channel 2
+            0x00, 0xB2, 0x01, 0x40,                      // modulation 64
+            0x00, 0xE2, 0x00, 0x20,                      // pitch bend to 4096
             0x00, 0xFF, 0x2F, 0x00,
         },
     });
