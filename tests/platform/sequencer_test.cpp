@@ -271,7 +271,8 @@ TEST_F(HandWritten, NoteOffsReachTheSink) {
 TEST_F(HandWritten, MetaEventsLongerThan127BytesAreSkippedWhole) {
     ASSERT_EQ(read_, MidiRead::kOk);
     EXPECT_EQ(sent_.size(), kHandWrittenEvents.size());
-    EXPECT_NE(std::find(sent_.begin(), sent_.end(), kHandWrittenEvents[14]), sent_.end());
+    const Received bendAfterTheText = {5513, 5513, 0xE1, 0x7F, 0x7F, {}};
+    EXPECT_NE(std::find(sent_.begin(), sent_.end(), bendAfterTheText), sent_.end());
     EXPECT_EQ(piece_.endSample, 36750);
 }
 
