@@ -250,6 +250,44 @@ TEST_F(MusicSynth, PitchBendsReachTheSynthesiserOnTheirSampleLeastSignificantByt
     EXPECT_EQ(Probe(platform::SynthProbe::kPitchBend, 1), 16383);
 }
 
+// The general MIDI reset on tick 168 (sample 33,075) puts the channels back to their defaults: the
+// programs and the volume the piece chose are undone.
+TEST_F(MusicSynth, SystemExclusiveMessagesReachTheSynthesiser) {
+    RenderTo(33074);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 0), 19);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 1), 48);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 0, 7), 90);
+    RenderTo(33075);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 0), 0);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 1), 0);
+    EXPECT_EQ(Probe(platform::SynthProbe::kController, 0, 7), 100);
+}
+
+// The piece ends with a program, a controller and a bend on channel 2, which its start never sets:
+// the rewind before the next loop puts them back to their defaults, so nothing of the end carries
+// into the loop.
+TEST_F(MusicSynth, EachLoopStartsWithTheChannelsAtTheirDefaults) {
+    struct Setting {
+        platform::SynthProbe what;
+        int number;
+        int atTheEnd;
+        int byDefault;
+    } const settings[] = {
+        {platform::SynthProbe::kProgram, 0, 5, 0},
+        {platform::SynthProbe::kController, 1, 64, 0},
+        {platform::SynthProbe::kPitchBend, 0, 4096, 8192},
+    };
+    RenderTo(36750 + 1024);
+    ASSERT_EQ(Status(), "stopped");
+    for (const Setting& s : settings) ASSERT_EQ(Probe(s.what, 2, s.number), s.atTheEnd);
+    ASSERT_EQ(platform::MciSendString("seek midi to start", nullptr, 0), 0);
+    ASSERT_EQ(platform::MciSendString("play midi notify", nullptr, 0), 0);
+    rendered_ = 0;
+    RenderTo(64);
+    EXPECT_EQ(Probe(platform::SynthProbe::kProgram, 0), 19);  // the loop has begun
+    for (const Setting& s : settings) EXPECT_EQ(Probe(s.what, 2, s.number), s.byDefault);
+}
+
 // The organ holds its notes until they are let go: after the last note-off and a moment for the
 // release, nothing sounds.
 TEST_F(MusicSynth, NoteOffsLetTheirNotesGo) {

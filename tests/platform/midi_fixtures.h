@@ -1,8 +1,9 @@
 // Standard MIDI files made in memory: tracks of timed events, the file around them, the hostile
 // pieces a player must survive, and the times a tempo map gives, reckoned here on their own.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -106,17 +107,37 @@ inline Bytes TempoStorm(std::uint32_t count) {
     return Smf(1, 96, {TrackBody(tempos), TrackBody(note)});
 }
 
+// `length` bytes of plain text, as a copyright notice or a lyric holds.
+inline Bytes Prose(std::size_t length) {
+    static const char kLine[] = "Words and music by the composer; all rights reserved. ";
+    Bytes b;
+    for (std::size_t i = 0; i < length; ++i) b.push_back(static_cast<unsigned char>(kLine[i % (sizeof kLine - 1)]));
+    return b;
+}
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes b;
+    for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
 // Format 1, 96 ticks a quarter, 120 bpm until tick 96, then 333,333 microseconds a quarter. Written
-// byte by byte: running status, meta events and escapes to skip, a system exclusive message, and
-// every kind of channel message on three channels.
+// byte by byte: running status, meta events (two so long that their lengths take two bytes) and
+// escapes to skip, two system exclusive messages (the second a general MIDI reset near the end),
+// every kind of channel message on four channels, and after the reset a program, a controller and
+// a bend on a channel that the start of the piece leaves alone.
 inline Bytes HandWrittenPiece() {
-    Bytes conductor = {
-        0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,  // time signature
-        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // tempo 500000
-        0x00, 0xFF, 0x03, 0x04, 'l', 'e', 'a', 'd',      // track name
-        0x60, 0xFF, 0x51, 0x03, 0x05, 0x16, 0x15,        // tick 96: tempo 333333
-        0x00, 0xFF, 0x2F, 0x00,
-    };
+    Bytes conductor = Cat({
+        {0x00, 0xFF, 0x02, 0x81, 0x02},                  // copyright notice of 130 bytes
+        Prose(130),
+        {
+            0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,  // time signature
+            0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // tempo 500000
+            0x00, 0xFF, 0x03, 0x04, 'l', 'e', 'a', 'd',      // track name
+            0x60, 0xFF, 0x51, 0x03, 0x05, 0x16, 0x15,        // tick 96: tempo 333333
+            0x00, 0xFF, 0x2F, 0x00,
+        },
+    });
     Bytes first = {
         0x00, 0xC0, 0x13,                                // program 19 (an organ, which holds its notes), channel 0
         0x00, 0xB0, 0x07, 0x5A,                          // volume 90
@@ -131,23 +152,32 @@ inline Bytes HandWrittenPiece() {
         0x18, 0x80, 0x3C, 0x40,                          // tick 48: note off 60
         0x00, 0x90, 0x40, 0x00,                          // note on 64 at velocity 0: a note off
         0x60, 0x90, 0x43, 0x46,                          // tick 144: note on 67
-        0x30, 0x80, 0x43, 0x00,                          // tick 192: note off 67
+        0x18, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,  // tick 168: general MIDI system on, a reset
+        0x18, 0x80, 0x43, 0x00,                          // tick 192: note off 67
         0x00, 0xFF, 0x2F, 0x00,
     };
-    Bytes second = {
-        0x00, 0xC1, 0x30,                                // program 48, channel 1
-        0x00, 0xC9, 0x00,                                // program 0, channel 9
-        0x00, 0xB1, 0x40, 0x7F,                          // sustain on
-        0x00, 0x0B, 0x50,                                // running status: expression 80
-        0x00, 0xD1, 0x22,                                // channel pressure
-        0x18, 0xE1, 0x00, 0x40,                          // tick 24: pitch bend to the middle
-        0x00, 0xFF, 0x01, 0x02, 'h', 'i',                // text
-        0x00, 0x7F, 0x7F,                                // running status after the text: pitch bend to the top
-        0x30, 0x99, 0x24, 0x64,                          // tick 72: drum note on
-        0x00, 0x89, 0x24, 0x00,                          // drum note off
-        0x48, 0xB1, 0x40, 0x00,                          // tick 144: sustain off
-        0x00, 0xFF, 0x2F, 0x00,
-    };
+    Bytes second = Cat({
+        {
+            0x00, 0xC1, 0x30,                            // program 48, channel 1
+            0x00, 0xC9, 0x00,                            // program 0, channel 9
+            0x00, 0xB1, 0x40, 0x7F,                      // sustain on
+            0x00, 0x0B, 0x50,                            // running status: expression 80
+            0x00, 0xD1, 0x22,                            // channel pressure
+            0x18, 0xE1, 0x00, 0x40,                      // tick 24: pitch bend to the middle
+            0x00, 0xFF, 0x01, 0x81, 0x48,                // text of 200 bytes
+        },
+        Prose(200),
+        {
+            0x00, 0x7F, 0x7F,                            // running status after the text: pitch bend to the top
+            0x30, 0x99, 0x24, 0x64,                      // tick 72: drum note on
+            0x00, 0x89, 0x24, 0x00,                      // drum note off
+            0x48, 0xB1, 0x40, 0x00,                      // tick 144: sustain off
+            0x24, 0xC2, 0x05,                            // tick 180: program 5, channel 2
+            0x00, 0xB2, 0x01, 0x40,                      // modulation 64
+            0x00, 0xE2, 0x00, 0x20,                      // pitch bend to 4096
+            0x00, 0xFF, 0x2F, 0x00,
+        },
+    });
     Bytes f;
     PutChunk(&f, "MThd", {0, 0, 0, 3, 0, 96});
     PutChunk(&f, "MTrk", conductor);

@@ -78,6 +78,7 @@ struct TimingCase {
     std::vector<std::uint32_t> noteTicks;
     unsigned noteTracks;
     std::uint32_t endTick;
+    bool tempoWithTheLastNotes = false;  // format 1: the tempo map in the last track of notes, not its own first
 };
 
 std::vector<std::uint32_t> Ticks(std::uint32_t from, std::uint32_t to, std::uint32_t step) {
@@ -95,6 +96,9 @@ std::vector<TimingCase> TimingCases() {
          {{0, 600000}, {77, 350000}, {200, 1234567}, {333, 60000}, {334, 500001}}, Ticks(0, 700, 13), 3, 720},
         {"tempo changes mid-piece, format 0", 0, 96, 0, 0,
          {{0, 600000}, {77, 350000}, {200, 1234567}, {333, 60000}, {334, 500001}}, Ticks(0, 700, 13), 1, 720},
+        // Most files keep the tempo map in the first track, not all: it times the tracks before it too.
+        {"tempo changes in the last of three tracks", 1, 96, 0, 0,
+         {{0, 600000}, {77, 350000}, {200, 1234567}, {333, 60000}, {334, 500001}}, Ticks(0, 700, 13), 3, 720, true},
         // 1000 and 20 microseconds a quarter at 960 ticks a quarter: a tick is 1/22 and 1/1088 of a sample.
         {"ticks shorter than a sample", 1, 960, 0, 0, {{0, 1000}, {5000, 20}, {100000, 500000}},
          [] {
@@ -114,8 +118,8 @@ std::int64_t Expected(const TimingCase& c, std::uint64_t tick) {
     return c.division ? SampleAt(tick, c.division, c.tempos) : SmpteSampleAt(tick, c.framesPerSecond, c.ticksPerFrame);
 }
 
-// Format 1: the tempo map in a track of its own, the notes dealt out over the other tracks.
-// Format 0: all in one track. The notes' keys count up, so the k-th note is told by its key.
+// Format 1: the tempo map in a track of its own (or in the last one), the notes dealt out over the
+// other tracks. Format 0: all in one track. The notes' keys count up, so the k-th note is told by its key.
 Bytes TimingPiece(const TimingCase& c) {
     std::vector<Timed> tempo;
     for (const TempoAt& t : c.tempos) tempo.push_back({static_cast<std::uint32_t>(t.tick), Tempo(static_cast<std::uint32_t>(t.micros))});
@@ -123,14 +127,18 @@ Bytes TimingPiece(const TimingCase& c) {
     for (std::size_t i = 0; i < c.noteTicks.size(); ++i)
         notes[i % c.noteTracks].push_back({c.noteTicks[i], {0x90, static_cast<unsigned char>(i % 128), 100}});
     unsigned division = c.division ? c.division : SmpteDivision(c.framesPerSecond, c.ticksPerFrame);
-    if (c.format == 0) {
+    // The tempo map among notes: on one tick, the tempo change first.
+    auto withTempo = [&](const std::vector<Timed>& n) {
         std::vector<Timed> all = tempo;
-        all.insert(all.end(), notes[0].begin(), notes[0].end());
+        all.insert(all.end(), n.begin(), n.end());
         std::stable_sort(all.begin(), all.end(), [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
-        return Smf(0, division, {TrackBody(all, c.endTick)});
-    }
-    std::vector<Bytes> tracks = {TrackBody(tempo)};
-    for (const auto& n : notes) tracks.push_back(TrackBody(n, c.endTick));
+        return all;
+    };
+    if (c.format == 0) return Smf(0, division, {TrackBody(withTempo(notes[0]), c.endTick)});
+    std::vector<Bytes> tracks;
+    if (!c.tempoWithTheLastNotes) tracks.push_back(TrackBody(tempo));
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        tracks.push_back(TrackBody(c.tempoWithTheLastNotes && i + 1 == notes.size() ? withTempo(notes[i]) : notes[i], c.endTick));
     return Smf(1, division, tracks);
 }
 
@@ -195,6 +203,10 @@ const std::vector<Received> kHandWrittenEvents = {
     {16538, 16538, 0x89, 36, 0, {}},
     {29400, 29400, 0x90, 67, 70, {}},
     {29400, 29400, 0xB1, 64, 0, {}},
+    {33075, 33075, 0xF0, 0, 0, {0x7E, 0x7F, 0x09, 0x01}},
+    {34912, 34912, 0xC2, 5, 0, {}},
+    {34912, 34912, 0xB2, 1, 64, {}},
+    {34912, 34912, 0xE2, 0x00, 0x20, {}},
     {36750, 36750, 0x80, 67, 0, {}},
 };
 
@@ -253,9 +265,20 @@ TEST_F(HandWritten, NoteOffsReachTheSink) {
     ExpectSentAsWritten(IsNoteOff);
 }
 
+// The copyright notice (130 bytes) and the text (200) have lengths of two bytes, as long copyright,
+// text and lyric events in real files do. Each is skipped whole: the piece is read, nothing is made
+// of the text's bytes, and the bend after the text runs on the status before it.
+TEST_F(HandWritten, MetaEventsLongerThan127BytesAreSkippedWhole) {
+    ASSERT_EQ(read_, MidiRead::kOk);
+    EXPECT_EQ(sent_.size(), kHandWrittenEvents.size());
+    const Received bendAfterTheText = {5513, 5513, 0xE1, 0x7F, 0x7F, {}};
+    EXPECT_NE(std::find(sent_.begin(), sent_.end(), bendAfterTheText), sent_.end());
+    EXPECT_EQ(piece_.endSample, 36750);
+}
+
 // Everything, in order: the tracks play together, each event on its tick's sample and, on one tick,
-// the earlier track's first; meta events and escapes are skipped; the system exclusive message is
-// sent with its bytes without the closing F7; the piece ends with its last track.
+// the earlier track's first; meta events and escapes are skipped; the system exclusive messages are
+// sent with their bytes without the closing F7; the piece ends with its last track.
 TEST_F(HandWritten, TracksPlayTogetherAndEveryEventIsSentInItsPlace) {
     ASSERT_EQ(read_, MidiRead::kOk);
     EXPECT_EQ(sent_, kHandWrittenEvents);
