@@ -197,6 +197,14 @@ std::vector<Case> ValidPictures() {
         {"OS/2 2.x header, 24-bit", Uncompressed(64, 5, 3, 24, {}, Bgr), TrueColour},
         {"RLE4", Rle4(), Rle4Colour},
         {"RLE8 with delta, end-of-line and end-of-picture escapes", Rle8Escapes(), Rle8EscapesColour},
+        // Run-length codes are not checked against the palette: colours 5 and 6 of four are black.
+        {"RLE8 with indices past its palette",
+         [&] {
+             BmpFile f = RunLength(4, 1, 8, {1, 1, 1, 5, 1, 3, 1, 6, 0, 1});
+             f.palette = four;
+             return f;
+         }(),
+         [](int x, int) { return x % 2 == 0 ? kPalette[1 + x] : Rgb{0, 0, 0}; }},
         {"360 x 480 RLE8, delta escapes over blank rows", RunLength(360, 480, 8, BlankRowsCodes()), BlankRowsColour},
     };
 }
