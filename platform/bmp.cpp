@@ -25,9 +25,12 @@ std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16)
 
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr std::uint64_t kFileHeader = 14;
+// The pixel limit in force: kMaxPicturePixels unless a test lowered it.
+std::uint64_t g_maxPixels = kMaxPicturePixels;
+
 // The largest file worth reading: a 32-bit picture at the pixel limit, with room for its headers.
 // A run-length picture at the limit takes at most 2 bytes a pixel.
-constexpr std::uint64_t kMaxFileBytes = 4 * kMaxPicturePixels + 65536;
+std::uint64_t MaxFileBytes() { return 4 * g_maxPixels + 65536; }
 
 // What a BMP's headers say, once checked.
 struct Layout {
@@ -64,7 +67,7 @@ bool ReadLayout(const std::uint8_t* b, std::size_t headBytes, std::uint64_t file
     if (l.topDown) height = -height;
     if (l.width <= 0 || height <= 0 || l.width > kMaxSurfaceSide || height > kMaxSurfaceSide) return false;
     l.height = static_cast<int>(height);
-    if (static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height) > kMaxPicturePixels) return false;
+    if (static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height) > g_maxPixels) return false;
 
     switch (l.compression) {
         case kRgb:
@@ -98,7 +101,7 @@ bool ReadLayout(const std::uint8_t* b, std::size_t headBytes, std::uint64_t file
         if (l.dataAt + rows - l.rowBytes + (rowBits + 7) / 8 > fileSize) return false;
         l.need = std::min(fileSize, l.dataAt + rows);
     }
-    if (l.need > kMaxFileBytes) return false;
+    if (l.need > MaxFileBytes()) return false;
     *out = l;
     return true;
 }
@@ -334,6 +337,10 @@ bool FromMemory(const void* data, std::size_t size, Write write) {
 }
 
 }  // namespace
+
+void SetMaxPicturePixelsForTest(std::uint64_t pixels) {
+    g_maxPixels = pixels == 0 ? kMaxPicturePixels : std::min(pixels, kMaxPicturePixels);
+}
 
 std::uint64_t BmpBytesNeeded(const void* head, std::size_t headBytes, std::uint64_t fileSize) {
     Layout l;
