@@ -236,8 +236,8 @@ bool WriteDecodedRows(const SDL_Surface* s, std::uint8_t* out, std::size_t outPi
     auto* rowBytes = reinterpret_cast<std::uint8_t*>(row.data());
     for (int y = 0; y < s->h; ++y) {
         const std::uint8_t* src = in + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        if (SDL_ConvertPixels(s->w, 1, s->format->format, src, s->pitch, SDL_PIXELFORMAT_RGB888, rowBytes, s->w * 4) !=
-            0) {
+        if (SDL_ConvertPixels(s->w, 1, s->format->format, src, s->pitch, SDL_PIXELFORMAT_RGB888, rowBytes,
+                              s->w * 4) != 0) {
             return false;
         }
         ConvertRow<4>(rowBytes, out + static_cast<std::size_t>(y) * outPitch, s->w, bits);
