@@ -25,9 +25,12 @@ std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16)
 
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 constexpr std::uint64_t kFileHeader = 14;
+// The pixel limit in force: kMaxPicturePixels unless a test lowered it.
+std::uint64_t g_maxPixels = kMaxPicturePixels;
+
 // The largest file worth reading: a 32-bit picture at the pixel limit, with room for its headers.
 // A run-length picture at the limit takes at most 2 bytes a pixel.
-constexpr std::uint64_t kMaxFileBytes = 4 * kMaxPicturePixels + 65536;
+std::uint64_t MaxFileBytes() { return 4 * g_maxPixels + 65536; }
 
 // What a BMP's headers say, once checked.
 struct Layout {
@@ -64,7 +67,7 @@ bool ReadLayout(const std::uint8_t* b, std::size_t headBytes, std::uint64_t file
     if (l.topDown) height = -height;
     if (l.width <= 0 || height <= 0 || l.width > kMaxSurfaceSide || height > kMaxSurfaceSide) return false;
     l.height = static_cast<int>(height);
-    if (static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height) > kMaxPicturePixels) return false;
+    if (static_cast<std::uint64_t>(l.width) * static_cast<std::uint64_t>(l.height) > g_maxPixels) return false;
 
     switch (l.compression) {
         case kRgb:
@@ -98,7 +101,7 @@ bool ReadLayout(const std::uint8_t* b, std::size_t headBytes, std::uint64_t file
         if (l.dataAt + rows - l.rowBytes + (rowBits + 7) / 8 > fileSize) return false;
         l.need = std::min(fileSize, l.dataAt + rows);
     }
-    if (l.need > kMaxFileBytes) return false;
+    if (l.need > MaxFileBytes()) return false;
     *out = l;
     return true;
 }
@@ -140,6 +143,16 @@ bool Prepare(const std::uint8_t* file, const Layout& l, Picture* p) {
     return !SDL_MUSTLOCK(s) || SDL_LockSurface(s) == 0;  // freeing it unlocks it
 }
 
+// The loops that run once a pixel. In the fuzz build each compare in them, the sanitizers' checks
+// too, would call the coverage tracer, and tell the fuzzer nothing that the loops over the rows do
+// not: a picture at the pixel limit took seconds there. They stay out of its coverage; the
+// sanitizers still check them.
+#if defined(__clang__)
+#define PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define PIXEL_LOOP
+#endif
+
 template <int kBytes>
 std::uint32_t SourcePixel(const std::uint8_t* p) {
     if constexpr (kBytes == 3) {
@@ -154,7 +167,7 @@ std::uint32_t SourcePixel(const std::uint8_t* p) {
 
 // A row of `w` pixels of 0x00RRGGBB (read from kBytes-byte pixels) written at `bits` per pixel.
 template <int kBytes>
-void ConvertRow(const std::uint8_t* in, std::uint8_t* out, int w, int bits) {
+PIXEL_LOOP void ConvertRow(const std::uint8_t* in, std::uint8_t* out, int w, int bits) {
     if (bits == 16) {
         for (int x = 0; x < w; ++x) {
             const std::uint32_t v = SourcePixel<kBytes>(in + x * kBytes);
@@ -184,6 +197,13 @@ void ConvertRows(const std::uint8_t* in, std::ptrdiff_t inStep, int bytesPerPixe
     }
 }
 
+// A row of `w` palette indices written as `kOutBytes`-byte pixels, each looked up in the palette
+// already in the surface's format: one pass over the pixels, not a lookup and then a conversion.
+template <int kOutBytes>
+PIXEL_LOOP void LookUpRow(const std::uint8_t* in, const std::uint8_t* table, std::uint8_t* out, int w) {
+    for (int x = 0; x < w; ++x) std::memcpy(out + x * kOutBytes, table + in[x] * kOutBytes, kOutBytes);
+}
+
 // SDL's decoded surface onto `bits`-per-pixel rows: a palette's colours looked up, any other
 // format converted by SDL a row at a time.
 bool WriteDecodedRows(const SDL_Surface* s, std::uint8_t* out, std::size_t outPitch, int bits) {
@@ -192,23 +212,32 @@ bool WriteDecodedRows(const SDL_Surface* s, std::uint8_t* out, std::size_t outPi
         ConvertRows(in, s->pitch, 3, out, outPitch, bits, s->w, s->h);
         return true;
     }
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(s->w));
-    auto* rowBytes = reinterpret_cast<std::uint8_t*>(row.data());
-    const SDL_Palette* palette = s->format->palette;
-    // An index past the palette's colours (run-length data is not checked for them) is black.
-    std::uint32_t colours[256] = {};
-    if (palette) {
+    if (const SDL_Palette* palette = s->format->palette) {
+        // An index past the palette's colours (run-length data is not checked for them) is black.
+        std::uint32_t colours[256] = {};
         for (int i = 0; i < palette->ncolors && i < 256; ++i) {
             const SDL_Color& c = palette->colors[i];
             colours[i] = (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
         }
+        std::uint8_t table[256 * 4];
+        ConvertRow<4>(reinterpret_cast<const std::uint8_t*>(colours), table, 256, bits);
+        for (int y = 0; y < s->h; ++y) {
+            const std::uint8_t* src = in + static_cast<std::ptrdiff_t>(y) * s->pitch;
+            std::uint8_t* to = out + static_cast<std::size_t>(y) * outPitch;
+            if (bits == 16) {
+                LookUpRow<2>(src, table, to, s->w);
+            } else {
+                LookUpRow<4>(src, table, to, s->w);
+            }
+        }
+        return true;
     }
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(s->w));
+    auto* rowBytes = reinterpret_cast<std::uint8_t*>(row.data());
     for (int y = 0; y < s->h; ++y) {
         const std::uint8_t* src = in + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        if (palette) {
-            for (int x = 0; x < s->w; ++x) row[static_cast<std::size_t>(x)] = colours[src[x]];
-        } else if (SDL_ConvertPixels(s->w, 1, s->format->format, src, s->pitch, SDL_PIXELFORMAT_RGB888, rowBytes,
-                                     s->w * 4) != 0) {
+        if (SDL_ConvertPixels(s->w, 1, s->format->format, src, s->pitch, SDL_PIXELFORMAT_RGB888, rowBytes,
+                              s->w * 4) != 0) {
             return false;
         }
         ConvertRow<4>(rowBytes, out + static_cast<std::size_t>(y) * outPitch, s->w, bits);
@@ -308,6 +337,10 @@ bool FromMemory(const void* data, std::size_t size, Write write) {
 }
 
 }  // namespace
+
+void SetMaxPicturePixelsForTest(std::uint64_t pixels) {
+    g_maxPixels = pixels == 0 ? kMaxPicturePixels : std::min(pixels, kMaxPicturePixels);
+}
 
 std::uint64_t BmpBytesNeeded(const void* head, std::size_t headBytes, std::uint64_t fileSize) {
     Layout l;

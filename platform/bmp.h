@@ -26,14 +26,18 @@ struct Bitmap {
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{2048} * 2048;
 // The bytes of a file's beginning that its check reads (both headers).
 constexpr std::size_t kBmpHeadBytes = 54;
+// Lowers the pixel limit, and with it the largest file read, for the loads that follow; 0 or a
+// limit above kMaxPicturePixels puts kMaxPicturePixels back: the game's limit is never raised.
+// The fuzz target lowers it, so that pictures at and over the limit are tried at a fraction of
+// what they cost at the real one.
+void SetMaxPicturePixelsForTest(std::uint64_t pixels);
 
 // The check every BMP passes before anything more of it is read or decoded, given the file's first
 // bytes (kBmpHeadBytes, or the whole file when it is shorter) and its size. It refuses what is not
-// a BMP the decoder reads, pictures with more than kMaxPicturePixels pixels or sides above
-// kMaxSurfaceSide, pixel data that would begin inside the headers, and an uncompressed file too
-// short for the rows its header promises. Returns the number of bytes from the file's start that
-// the decoder reads (the whole file for run-length pictures), or 0 when refused. A refused file is
-// a failed load.
+// a BMP the decoder reads, pictures with more pixels than the limit or sides above kMaxSurfaceSide,
+// pixel data that would begin inside the headers, and an uncompressed file too short for the rows
+// its header promises. Returns the number of bytes from the file's start that the decoder reads
+// (the whole file for run-length pictures), or 0 when refused. A refused file is a failed load.
 std::uint64_t BmpBytesNeeded(const void* head, std::size_t headBytes, std::uint64_t fileSize);
 // The same check given the whole file.
 bool CheckBmpHeader(const void* data, std::size_t size);

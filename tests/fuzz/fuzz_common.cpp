@@ -36,6 +36,10 @@ const std::filesystem::path& ScratchDir() {
 }
 
 void WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+    // Removed rather than truncated: ext4 writes a file that was truncated and written again out to
+    // the disk when it is closed, which cost every input milliseconds.
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out) std::abort();

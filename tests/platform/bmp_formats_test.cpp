@@ -1,6 +1,7 @@
 // Pictures of every kind a BMP may be load and show their pixels, from memory and from a file, at
 // both display depths; whatever its kind, a picture over the pixel limit is refused from its
-// headers, before the rest of its file is read; a picture goes from its file onto its surface
+// headers, before the rest of its file is read; a limit lowered for a test bounds pictures and
+// files alike, and the real one cannot be raised; a picture goes from its file onto its surface
 // without a decoded copy in between.
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ protected:
     }
     void TearDown() override {
         SetDesktopBitsPerPixelForTest(0);
+        SetMaxPicturePixelsForTest(0);
         fs::remove_all(dir_);
     }
     fs::path dir_;
@@ -197,6 +199,14 @@ std::vector<Case> ValidPictures() {
         {"OS/2 2.x header, 24-bit", Uncompressed(64, 5, 3, 24, {}, Bgr), TrueColour},
         {"RLE4", Rle4(), Rle4Colour},
         {"RLE8 with delta, end-of-line and end-of-picture escapes", Rle8Escapes(), Rle8EscapesColour},
+        // Run-length codes are not checked against the palette: colours 5 and 6 of four are black.
+        {"RLE8 with indices past its palette",
+         [&] {
+             BmpFile f = RunLength(4, 1, 8, {1, 1, 1, 5, 1, 3, 1, 6, 0, 1});
+             f.palette = four;
+             return f;
+         }(),
+         [](int x, int) { return x % 2 == 0 ? kPalette[1 + x] : Rgb{0, 0, 0}; }},
         {"360 x 480 RLE8, delta escapes over blank rows", RunLength(360, 480, 8, BlankRowsCodes()), BlankRowsColour},
     };
 }
@@ -305,6 +315,25 @@ TEST_F(BmpFormats, EveryKindOfPictureIsBoundedByItsPixels) {
             EXPECT_EQ(ReadPixel(s, 1, h - 1), 0u);
             ReleaseSurface(s);
         }
+    }
+}
+
+TEST_F(BmpFormats, ALoweredLimitBoundsPixelsAndFilesLikeTheRealOneWhichIsNeverRaised) {
+    // The limit asked for, and the one in force.
+    const std::pair<std::uint64_t, std::uint64_t> limits[] = {
+        {512 * 512, 512 * 512}, {4 * kMaxPicturePixels, kMaxPicturePixels}, {0, kMaxPicturePixels}};
+    for (auto [asked, limit] : limits) {
+        SCOPED_TRACE(asked);
+        SetMaxPicturePixelsForTest(asked);
+        const int rows = static_cast<int>(limit / kMaxSurfaceSide);
+        for (auto [h, accepted] : {std::pair{rows, true}, std::pair{rows + 1, false}}) {
+            const Header at = HeaderOf(40, kMaxSurfaceSide, h, 24, 0);
+            EXPECT_EQ(BmpBytesNeeded(at.head.data(), at.head.size(), at.fileSize) != 0, accepted) << h << " rows";
+        }
+        // A run-length file is read whole, up to 4 bytes for each pixel of the limit and 64 KB.
+        const Header rle = HeaderOf(40, 1, 1, 8, 1);
+        EXPECT_NE(BmpBytesNeeded(rle.head.data(), rle.head.size(), 4 * limit + 65536), 0u);
+        EXPECT_EQ(BmpBytesNeeded(rle.head.data(), rle.head.size(), 4 * limit + 65537), 0u);
     }
 }
 
