@@ -16,23 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/data/file_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | b.at(at + i);
-    return v;
-}
 
 uint32_t Be(const std::vector<uint8_t>& b, size_t at, int bytes)
 {

@@ -17,23 +17,13 @@
 #include "platform/bmp.h"
 #include "platform/resources.h"
 #include "tools/datagen/datagen.h"
+#include "tests/data/file_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kBin = GAME_BIN_DIR;
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b.at(at + i);
-    return v;
-}
 
 platform::Bitmap Load(const std::string& name) {
     platform::Bitmap bmp;

@@ -9,7 +9,6 @@
 #include "tests/engine/objects_fixtures.h"
 
 using namespace platform;
-using fixtures::Rgb;
 
 namespace {
 
@@ -209,7 +208,7 @@ protected:
         Put("A.BMP", 4, 4, {255, 0, 0});
         Put("B.BMP", 3, 3, {0, 255, 0});
         fixtures::WriteFile(dir_ / "TL.BMP",
-                            fixtures::MakeBmp(2, 2, [](int x, int y) { return x + y == 0 ? Rgb{9, 9, 200} : Rgb{1, 2, 3}; }));
+                            fixtures::MakeBmp(2, 2, [](int x, int y) { return x + y == 0 ? fixtures::Rgb{9, 9, 200} : fixtures::Rgb{1, 2, 3}; }));
         ASSERT_EQ(elDraw::LoadObject("A.BMP", 1), 4);
         ASSERT_EQ(elDraw::LoadObject("GONE.BMP", 1), 0);  // entry 5: named, no surface
         ASSERT_EQ(elDraw::CreateObject(5, 5, 1), 6);
@@ -220,7 +219,7 @@ protected:
         FillRect(g_ObjectTable[6].surface, GfxRect{0, 0, 5, 5}, 0x123456);
         ClearRecordedBoxes();
     }
-    void Put(const char* name, int w, int h, Rgb c) { fixtures::WriteFile(dir_ / name, fixtures::SolidBmp(w, h, c)); }
+    void Put(const char* name, int w, int h, fixtures::Rgb c) { fixtures::WriteFile(dir_ / name, fixtures::SolidBmp(w, h, c)); }
     fs::path dir_;
 };
 

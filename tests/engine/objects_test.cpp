@@ -9,7 +9,6 @@
 #include "tests/engine/objects_fixtures.h"
 
 using namespace platform;
-using fixtures::Rgb;
 
 namespace {
 
@@ -17,7 +16,7 @@ namespace fs = std::filesystem;
 
 fs::path Dir() { return ProgramDir(); }
 
-void PutImage(const std::string& name, int w, int h, Rgb c) { fixtures::WriteFile(Dir() / name, fixtures::SolidBmp(w, h, c)); }
+void PutImage(const std::string& name, int w, int h, fixtures::Rgb c) { fixtures::WriteFile(Dir() / name, fixtures::SolidBmp(w, h, c)); }
 
 TEST(Objects, LoadsAreNumberedFromFourAndAFailedOneKeepsItsEntry) {
     ASSERT_EQ(fixtures::OpenDisplay(kProfileWin600), 1);
@@ -69,7 +68,7 @@ TEST(Objects, NamesOfThirtyCharactersLoadAndThirtyOneFail) {
 TEST(Objects, AMissingFileIsTakenFromTheResourceOfTheSameName) {
     ASSERT_EQ(fixtures::OpenDisplay(kProfileFs800Sys), 1);
     static const std::vector<std::uint8_t> bmp =
-        fixtures::MakeBmp(5, 3, [](int x, int y) { return Rgb{x * 50, y * 100, 255}; });
+        fixtures::MakeBmp(5, 3, [](int x, int y) { return fixtures::Rgb{x * 50, y * 100, 255}; });
     AddResource("IMAGE/RES.BMP", bmp.data(), bmp.size());
     EXPECT_EQ(elDraw::LoadObject("IMAGE/RES.BMP", 1), 4);
     EXPECT_TRUE(RecordedBoxes().empty());
@@ -121,7 +120,7 @@ TEST(Objects, CreatedObjectsAreNamedStar) {
 TEST(Objects, BlackIsTransparentAtEveryDepth) {
     struct Case {
         int bpp;
-        Rgb colour;
+        fixtures::Rgb colour;
         bool transparent;
     };
     const Case cases[] = {
@@ -148,7 +147,7 @@ TEST(Objects, BlackIsTransparentAtEveryDepth) {
 TEST(Objects, TopLeftKeyAndAFailedLockNeverInstallAWrongKey) {
     ASSERT_EQ(fixtures::OpenDisplay(kProfileWin600), 1);
     fixtures::WriteFile(Dir() / "T.BMP",
-                        fixtures::MakeBmp(3, 1, [](int x, int) { return x == 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 0}; }));
+                        fixtures::MakeBmp(3, 1, [](int x, int) { return x == 0 ? fixtures::Rgb{255, 0, 0} : fixtures::Rgb{0, 0, 0}; }));
     g_KeyFromTopLeft = 1;
     ASSERT_EQ(elDraw::LoadObject("T.BMP", 1), 4);
     EXPECT_EQ(g_ObjectTable[4].colorKey, -1);

@@ -31,11 +31,11 @@ void CreditLine(int x, int y, const char* text) {
     EndText();
 }
 
-struct Box {
+struct InkBox {
     int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
 };
-Box NotBlack(const platform::Surface& s, int top, int bottom) {
-    Box b;
+InkBox NotBlack(const platform::Surface& s, int top, int bottom) {
+    InkBox b;
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < s.width; ++x)
             if (!(At(s, x, y) == Rgb{0, 0, 0})) {
@@ -72,12 +72,12 @@ TEST_P(TextOnBackBuffer, CreditLineIsWhiteOnNavyAtItsPositionAndNotClippedToTheP
     CreditLine(L + 60, 300, "2012 A CREDIT LINE THAT RUNS WELL PAST THE PLAYFIELD EDGE");
     CreditLine(10, 180, "LEFT");
 
-    Box line = NotBlack(bb, 290, 320);
+    InkBox line = NotBlack(bb, 290, 320);
     EXPECT_EQ(line.left, L + 60);
     EXPECT_EQ(line.top, 300);
     EXPECT_EQ(line.bottom, 312);  // a 12-pixel cell
     EXPECT_GT(line.right, L + 360);
-    Box left = NotBlack(bb, 170, 200);
+    InkBox left = NotBlack(bb, 170, 200);
     EXPECT_EQ(left.left, 10);
     EXPECT_EQ(left.top, 180);
     EXPECT_EQ(left.bottom, 192);

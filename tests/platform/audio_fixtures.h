@@ -114,4 +114,9 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
+// The command string that opens a MIDI file as the sequencer device "midi".
+inline std::string OpenCommand(const std::filesystem::path& file) {
+    return "open \"" + file.string() + "\" type sequencer alias midi";
+}
+
 }  // namespace audio_fixtures

@@ -14,10 +14,6 @@ using namespace audio_fixtures;
 
 namespace {
 
-std::string OpenCommand(const std::filesystem::path& file) {
-    return "open \"" + file.string() + "\" type sequencer alias midi";
-}
-
 class AudioThreads : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -25,10 +25,6 @@ std::string Status() {
     return reply;
 }
 
-std::string OpenCommand(const std::filesystem::path& file) {
-    return "open \"" + file.string() + "\" type sequencer alias midi";
-}
-
 int NotifyCount() {
     int n = 0;
     platform::Message m{};

@@ -25,7 +25,7 @@ using boss_test::Paint;
 
 constexpr int L = 220;  // the fs800 profile
 
-BossRecord& Boss(int stage) { return stage == 1 ? g_Stage1Boss : stage == 2 ? g_Stage2Boss : g_Stage3Boss; }
+using boss_test::Boss;
 void Draw(int stage) {
     if (stage == 1) DrawBoss1();
     if (stage == 2) DrawBoss2();

@@ -31,7 +31,7 @@ void Move(int stage) {
     if (stage == 2) MoveBoss2();
     if (stage == 3) MoveBoss3();
 }
-BossRecord& Boss(int stage) { return stage == 1 ? g_Stage1Boss : stage == 2 ? g_Stage2Boss : g_Stage3Boss; }
+using boss_test::Boss;
 
 // One script call from a given clock and position.
 TEST_P(BossScriptTest, OneStepByWindow) {

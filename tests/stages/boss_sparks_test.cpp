@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int L = 220;
+constexpr int kLeft = 220;
 
 class BossSparksTest : public ::testing::Test {
 protected:
@@ -121,17 +121,17 @@ TEST_F(BossSparksTest, SparksArePutAwayBelowTheirBoss) {
 // Every spark is blitted, active or not, at its truncated position.
 TEST_F(BossSparksTest, TheDrawBlitsEverySpark) {
     const std::uint32_t colour = boss_test::Paint(g_ImgHAHEN2, 240, 240, 10);
-    g_Stage1BossSparks[5].particles[2] = {L + 10.9f, 50.9f, 0};
-    g_Stage1BossSparks[199].particles[0] = {L + 100.2f, 300.2f, 1};
-    g_Stage1BossSparks[9].particles[3] = {L + 200.0f, 300.0f, 1};  // not a spark slot
+    g_Stage1BossSparks[5].particles[2] = {kLeft + 10.9f, 50.9f, 0};
+    g_Stage1BossSparks[199].particles[0] = {kLeft + 100.2f, 300.2f, 1};
+    g_Stage1BossSparks[9].particles[3] = {kLeft + 200.0f, 300.0f, 1};  // not a spark slot
     ClearBackBuffer();
     DrawMissileSparks(g_Stage1BossSparks);
-    EXPECT_EQ(boss_test::BackPixel(L + 10, 50), colour);
-    EXPECT_EQ(boss_test::BackPixel(L + 23, 63), colour);
-    EXPECT_NE(boss_test::BackPixel(L + 24, 63), colour);
-    EXPECT_NE(boss_test::BackPixel(L + 10, 64), colour);
-    EXPECT_EQ(boss_test::BackPixel(L + 100, 300), colour);
-    EXPECT_NE(boss_test::BackPixel(L + 200, 300), colour);
+    EXPECT_EQ(boss_test::BackPixel(kLeft + 10, 50), colour);
+    EXPECT_EQ(boss_test::BackPixel(kLeft + 23, 63), colour);
+    EXPECT_NE(boss_test::BackPixel(kLeft + 24, 63), colour);
+    EXPECT_NE(boss_test::BackPixel(kLeft + 10, 64), colour);
+    EXPECT_EQ(boss_test::BackPixel(kLeft + 100, 300), colour);
+    EXPECT_NE(boss_test::BackPixel(kLeft + 200, 300), colour);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/display.h"
 #include "engine/objects.h"
 #include "platform/graphics.h"
+#include "stages/bosses.h"
 
 namespace boss_test {
 
@@ -16,6 +17,9 @@ inline std::uint32_t Paint(int object, int r, int g, int b) {
     platform::FillRect(o.surface, {0, 0, o.width, o.height}, colour);
     return colour;
 }
+
+// The record of stage `stage`'s boss (1 to 3).
+inline BossRecord& Boss(int stage) { return stage == 1 ? g_Stage1Boss : stage == 2 ? g_Stage2Boss : g_Stage3Boss; }
 
 inline std::uint32_t BackPixel(int x, int y) { return platform::ReadPixel(GetBackBufferSurface(), x, y); }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kDegree = 3.141592653589793 / 180.0;
+constexpr double kOneDegree = 3.141592653589793 / 180.0;
 
 class Spirals : public ::testing::Test {
 protected:
@@ -82,8 +82,8 @@ TEST_F(Spirals, EachRecordFliesTenDegreesFurtherFromItsArmsMuzzle) {
         MoveSpiralArm(arm);
         const double step = 110.0 / 60.0;
         for (int k : {0, 5, 9, 18, 27, 34}) {
-            EXPECT_NEAR(records[k].x - (180.0f + c.muzzleX), c.xSign * std::cos(10 * k * kDegree) * step, 1e-4) << k;
-            EXPECT_NEAR(records[k].y - 150.0f, std::sin(10 * k * kDegree) * step, 1e-4) << k;
+            EXPECT_NEAR(records[k].x - (180.0f + c.muzzleX), c.xSign * std::cos(10 * k * kOneDegree) * step, 1e-4) << k;
+            EXPECT_NEAR(records[k].y - 150.0f, std::sin(10 * k * kOneDegree) * step, 1e-4) << k;
         }
     }
 }

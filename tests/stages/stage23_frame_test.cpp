@@ -47,7 +47,7 @@ const std::set<std::string> kFrameRoutines = {
     "UpdateRingShots", "RunCollisions",
 };
 
-std::vector<std::string> TakeLog() {
+std::vector<std::string> TakeFrameLog() {
     std::vector<std::string> out;
     for (int i = 0; i < g_CallTrace.count; ++i) {
         if (kFrameRoutines.count(g_CallTrace.calls[i].routine)) out.push_back(Describe(g_CallTrace.calls[i]));
@@ -150,7 +150,7 @@ protected:
             RunStage3();
         }
         defeats = RawCount(state == 3 ? "BossDefeatSequence2" : "BossDefeatSequence3");
-        return TakeLog();
+        return TakeFrameLog();
     }
 };
 
@@ -196,7 +196,7 @@ TEST_F(Stage23Test, OneWholeStage2FrameCallsEverythingInItsOrder) {
         if (kFrameRoutines.count(g_CallTrace.calls[i].routine)) {
             presentedBefore.push_back(g_CallTrace.calls[i].presented);
         }
-    EXPECT_EQ(TakeLog(), want);
+    EXPECT_EQ(TakeFrameLog(), want);
     ASSERT_EQ(presentedBefore.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
         EXPECT_EQ(presentedBefore[i], presented + (i < presentAt ? 0u : 1u)) << want[i];
@@ -244,7 +244,7 @@ TEST_F(Stage23Test, OneWholeStage3FrameCallsEverythingInItsOrder) {
     Append(want, EnemyShotsPart());
     Append(want, {"DrawMissileSparks 3", "MoveMissileSparks 3 3", "UpdateSpecialBeam", "UpdatePlayerMovement",
                   "UpdateRingShots", "RunCollisions"});
-    EXPECT_EQ(TakeLog(), want);
+    EXPECT_EQ(TakeFrameLog(), want);
     EXPECT_EQ(g_Stage3AttackFrame, 550);
 }
 
@@ -291,7 +291,7 @@ TEST_P(StageTest, PauseHoldsFromTheFirstFrameAndTheKeysActAtOnce) {
     g_Paused = 0;
     ASSERT_TRUE(harness::StepFrame());
     EXPECT_EQ(g_PresentCount, presented + 1);
-    EXPECT_EQ(Count(TakeLog(), "UpdatePlayerMovement"), 1);
+    EXPECT_EQ(Count(TakeFrameLog(), "UpdatePlayerMovement"), 1);
     EXPECT_GT(g_StageTime, 0.0f);
     EXPECT_LT(g_StageTime, 1.0f);
     EXPECT_EQ(g_StageFrameCount, 0);  // only stage 1 and the ending count frames
@@ -462,7 +462,7 @@ TEST_F(Stage23Test, SpawnSchedulesGiveTheBigEnemiesTheirHeightAndWidth) {
         g_StageTime = c.t;
         g_CallTrace.count = 0;
         RunSpawnSchedule(*c.schedule);
-        EXPECT_EQ(TakeLog(), c.calls);
+        EXPECT_EQ(TakeFrameLog(), c.calls);
     }
 }
 
@@ -555,7 +555,7 @@ TEST_F(Stage23Test, TimelineWindowsHoldTheRaisedCounterInListOrder) {
         *c.timeline->counter = c.before;
         g_CallTrace.count = 0;
         RunAttackTimeline(*c.timeline, 500.0f);
-        EXPECT_EQ(TakeLog(), c.calls);
+        EXPECT_EQ(TakeFrameLog(), c.calls);
     }
 }
 
@@ -573,7 +573,7 @@ TEST_F(Stage23Test, TimelinesWrapAndTheDropsComeOncePerCycle) {
         for (int i = 0; i < c.wrap * 3; ++i) {
             g_CallTrace.count = 0;
             RunAttackTimeline(*c.timeline, 500.0f);
-            const std::vector<std::string> log = TakeLog();
+            const std::vector<std::string> log = TakeFrameLog();
             wraps += *c.timeline->counter == 0;
             dropFrames += Count(log, "RunBossPoolLauncher SpawnStage2Drop4C");
             hookFrames += Count(log, "RunBossPoolLauncher TickHookGun6");

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kPiD = 3.141592653589793;
+constexpr double kPi = 3.141592653589793;
 
 class Streams : public ::testing::Test {
 protected:
@@ -113,7 +113,7 @@ TEST_F(Streams, TheGroupLeavesOneMuzzleAlongTheAimPlusTheOffsetAtGradedSpeeds) {
             EXPECT_FLOAT_EQ(r.aimX, dx);
             EXPECT_FLOAT_EQ(r.aimY, dy);
             EXPECT_FLOAT_EQ(r.speed, c.speeds[j]) << j;
-            EXPECT_NEAR(std::remainder(r.angle - aimed - c.offsetInPi * kPiD, 2 * kPiD), 0.0, 1e-5);
+            EXPECT_NEAR(std::remainder(r.angle - aimed - c.offsetInPi * kPi, 2 * kPi), 0.0, 1e-5);
             ++j;
         }
     }
@@ -177,12 +177,12 @@ TEST_F(Streams, AimStraightAboveOrBelowTheMuzzle) {
         LaunchAimedStream(p);
         StreamBullet& r0 = StreamPoolRecords(p)[0];
         ASSERT_EQ(r0.aimX, 0.0f);
-        EXPECT_NEAR(r0.angle, c.angleInPi * kPiD, 1e-5);
+        EXPECT_NEAR(r0.angle, c.angleInPi * kPi, 1e-5);
         const float x0 = r0.x, y0 = r0.y;
         MoveAimedStream(p);
         const double step = 170.0 / 60.0;
-        EXPECT_NEAR(r0.x - x0, std::cos(c.angleInPi * kPiD) * step, 1e-3);
-        EXPECT_NEAR(r0.y - y0, std::sin(c.angleInPi * kPiD) * step, 1e-3);
+        EXPECT_NEAR(r0.x - x0, std::cos(c.angleInPi * kPi) * step, 1e-3);
+        EXPECT_NEAR(r0.y - y0, std::sin(c.angleInPi * kPi) * step, 1e-3);
     }
 }
 

@@ -34,15 +34,19 @@ picture() {
 
 # Whether one of the two pictures shows most of a sprite (source rectangle WxH+X+Y of a BMP, black
 # transparent) at (x, y): its pixels that the picture lacks are counted with a fuzz for the colours'
-# rounding, and at most a tenth may lack.
+# rounding, and at most a tenth may lack. The waits call this several times a second, so the sprite
+# and its count of opaque pixels are made once, and each picture's part is checked in one command.
 sprite_at() {  # BMP GEOMETRY X Y
-  local size="${2%%+*}" opaque lacking sample
-  convert "$bin/$1" -crop "$2" +repage -transparent black "$work/sprite.png"
-  opaque=$(convert "$work/sprite.png" -alpha extract -format '%[fx:int(mean*w*h+0.5)]' info:)
+  local size="${2%%+*}" sprite="$work/sprite_${1//\//_}_$2.png" opaque lacking sample
+  if [ ! -s "$sprite.opaque" ]; then
+    convert "$bin/$1" -crop "$2" +repage -transparent black "$sprite" &&
+      convert "$sprite" -alpha extract -format '%[fx:int(mean*w*h+0.5)]' info: >"$sprite.opaque" || return 1
+  fi
+  opaque=$(<"$sprite.opaque")
   for sample in mid end; do
-    convert "$work/picture_$sample.png" -crop "${size}+${3}+${4}" +repage "$work/area.png"
-    convert "$work/area.png" "$work/sprite.png" -composite "$work/over.png"
-    lacking=$(compare -metric AE -fuzz 8% "$work/area.png" "$work/over.png" null: 2>&1)
+    # The part of the picture against itself with the sprite laid over it.
+    lacking=$(convert "$work/picture_$sample.png" -crop "${size}+${3}+${4}" +repage \
+      \( +clone "$sprite" -composite \) -fuzz 8% -metric AE -compare -format '%[distortion]' info:)
     [ "${lacking%.*}" -le $(( opaque / 10 )) ] && return 0
   done
   return 1

@@ -17,13 +17,14 @@ if [ "${2:-}" = "one" ]; then
 
   # Pixels of the sprite (source rectangle WxH+X+Y of a BMP, black transparent) that the shot does
   # not show at (x, y): the sprite is laid over that part of the shot, which changes nothing when
-  # the sprite is already there. 16-bit displays round the colours, hence the fuzz.
+  # the sprite is already there. 16-bit displays round the colours, hence the fuzz. The waits call
+  # this several times a second: each sprite is cut once, and the rest is one command.
   missing() {  # SHOT BMP GEOMETRY X Y
     local shot="$1" bmp="$2" geom="$3" x="$4" y="$5" size="${3%%+*}"
-    convert "$bin/$bmp" -crop "$geom" +repage -transparent black "$work/sprite.png"
-    convert "$work/$shot.png" -crop "${size}+${x}+${y}" +repage "$work/area.png"
-    convert "$work/area.png" "$work/sprite.png" -composite "$work/over.png"
-    compare -metric AE -fuzz 4% "$work/area.png" "$work/over.png" null: 2>&1
+    local sprite="$work/sprite_${bmp//\//_}_$geom.png"
+    [ -s "$sprite" ] || convert "$bin/$bmp" -crop "$geom" +repage -transparent black "$sprite"
+    convert "$work/$shot.png" -crop "${size}+${x}+${y}" +repage \( +clone "$sprite" -composite \) \
+      -fuzz 4% -metric AE -compare -format '%[distortion]' info:
   }
   # The digits of a number drawn from a digit sheet: the count of pixels missing over all of them.
   number_missing() {  # SHOT BMP DIGITS X0 STEP Y CELL_W CELL_H SRC_X0 SRC_STEP SRC_Y
