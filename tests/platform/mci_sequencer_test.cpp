@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "platform/sequencer.h"
+#include "tests/harness/cpu_time.h"
 #include "tests/platform/audio_fixtures.h"
 #include "tests/platform/midi_fixtures.h"
 
@@ -295,40 +296,31 @@ TEST_F(Sequencer, APieceBeyondTheLimitsIsRefusedWithOneLineAndSilence) {
 
 // A piece is read and checked without the mixer's lock, which its open takes only to swap it in: the
 // mixer renders on all the while a long piece is read (2 million events; the mixer used to wait for
-// the whole reading). Timed with a margin no busy machine reaches: the mixer's longest wait must be
-// under half of the open.
+// the whole reading). Judged by the reading thread's processor time, which a busy machine does not
+// stretch: no render of the mixer spans half of what the open took.
 TEST_F(Sequencer, TheMixerRendersOnWhileAPieceIsRead) {
     WriteFile(dir_ / "long.mid", midi_fixtures::DenseChord(platform::kMaxMidiEvents));
     ASSERT_EQ(platform::MciSendString(OpenCommand(midi_), nullptr, 0), 0);  // the synthesiser is loaded
     ASSERT_EQ(platform::MciSendString("close midi", nullptr, 0), 0);
-    using Clock = std::chrono::steady_clock;
+    const clockid_t reader = harness::ThisThreadCpuClock();
     std::atomic<bool> stop{false};
     std::atomic<bool> rendering{false};
-    std::vector<Clock::time_point> renders;
-    renders.reserve(1 << 20);
+    double longest = 0.0;  // the reader's processor time during one render
     std::thread mixer([&] {
         std::vector<std::int16_t> block(2 * 64);
         while (!stop) {
+            double before = harness::CpuSeconds(reader);
             platform::RenderAudio(block.data(), 64);
-            if (renders.size() < renders.capacity()) renders.push_back(Clock::now());
+            longest = std::max(longest, harness::CpuSeconds(reader) - before);
             rendering = true;
         }
     });
     while (!rendering) std::this_thread::yield();
-    Clock::time_point start = Clock::now();
+    double before = harness::CpuSeconds();
     int result = platform::MciSendString(OpenCommand(dir_ / "long.mid"), nullptr, 0);
-    Clock::time_point end = Clock::now();
+    double open = harness::CpuSeconds() - before;
     stop = true;
     mixer.join();
     EXPECT_EQ(result, 0);
-    Clock::duration longest{};
-    Clock::time_point last = start;
-    for (Clock::time_point t : renders) {
-        if (t < start || t > end) continue;
-        longest = std::max(longest, t - last);
-        last = t;
-    }
-    longest = std::max(longest, end - last);
-    EXPECT_LT(longest, (end - start) / 2) << "open " << std::chrono::duration<double, std::milli>(end - start).count()
-                                          << " ms, longest wait " << std::chrono::duration<double, std::milli>(longest).count() << " ms";
+    EXPECT_LT(longest, open / 2) << "open " << open * 1000 << " ms, longest render " << longest * 1000 << " ms";
 }
