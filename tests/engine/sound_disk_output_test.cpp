@@ -41,9 +41,11 @@ void UseDiskDevice(const std::filesystem::path& file) {
     platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
 }
 
+// Polls until `done`; false only when it never came (a hang guard: a busy machine may give the
+// device's thread and the soundfont's loader little time).
 template <typename Done>
 bool WaitFor(Done done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
