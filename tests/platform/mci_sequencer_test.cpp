@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -294,33 +295,34 @@ TEST_F(Sequencer, APieceBeyondTheLimitsIsRefusedWithOneLineAndSilence) {
     EXPECT_GT(peak, 1000);
 }
 
-// A piece is read and checked without the mixer's lock, which its open takes only to swap it in: the
-// mixer renders on all the while a long piece is read (2 million events; the mixer used to wait for
-// the whole reading). Judged by the reading thread's processor time, which a busy machine does not
-// stretch: no render of the mixer spans half of what the open took.
+// A piece is read and checked without the mixer's lock, which its open takes only to swap it in:
+// the device's thread renders on all the while a long piece is read (2 million events; it used to
+// wait for the whole reading). Judged in processor time, which a busy machine does not stretch: no
+// block waits for the lock while the reading thread does half the open's work.
 TEST_F(Sequencer, TheMixerRendersOnWhileAPieceIsRead) {
     WriteFile(dir_ / "long.mid", midi_fixtures::DenseChord(platform::kMaxMidiEvents));
+    // The device's own thread renders, as in the game: SDL's dummy driver, in real time.
+    platform::CloseAudio();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
+    ASSERT_TRUE(platform::OpenAudio());
     ASSERT_EQ(platform::MciSendString(OpenCommand(midi_), nullptr, 0), 0);  // the synthesiser is loaded
     ASSERT_EQ(platform::MciSendString("close midi", nullptr, 0), 0);
-    const clockid_t reader = harness::ThisThreadCpuClock();
-    std::atomic<bool> stop{false};
-    std::atomic<bool> rendering{false};
-    double longest = 0.0;  // the reader's processor time during one render
-    std::thread mixer([&] {
-        std::vector<std::int16_t> block(2 * 64);
-        while (!stop) {
-            double before = harness::CpuSeconds(reader);
-            platform::RenderAudio(block.data(), 64);
-            longest = std::max(longest, harness::CpuSeconds(reader) - before);
-            rendering = true;
-        }
-    });
-    while (!rendering) std::this_thread::yield();
+    platform::ResetCallbackCosts();
     double before = harness::CpuSeconds();
     int result = platform::MciSendString(OpenCommand(dir_ / "long.mid"), nullptr, 0);
     double open = harness::CpuSeconds() - before;
-    stop = true;
-    mixer.join();
+    // A block that was waiting when the open ended has counted once the count moves on. The
+    // deadline only guards against a hang.
+    const int blocks = platform::GetCallbackCosts().blocks;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (platform::GetCallbackCosts().blocks == blocks) {
+        ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the device renders no more";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    platform::CallbackCosts costs = platform::GetCallbackCosts();
+    unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(result, 0);
-    EXPECT_LT(longest, open / 2) << "open " << open * 1000 << " ms, longest render " << longest * 1000 << " ms";
+    EXPECT_LT(costs.mostWaitSeconds, open / 2)
+        << "open " << open * 1000 << " ms, the longest wait " << costs.mostWaitSeconds * 1000 << " ms";
 }
