@@ -46,7 +46,9 @@ TEST(Stage1Music, TheStageMusicIsHeardOnTheAudioDevice) {
     harness::SetUpHeadless(kProfileWin600);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);  // faster than real time; the file stays small
+    // In real time, as a sound card plays: the file stays small however long a busy machine makes
+    // the test, and the checks, which read all of it, stay quick.
+    unsetenv("SDL_DISKAUDIODELAY");
     platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
     ASSERT_EQ(StartProgram(10), 1);
     ASSERT_TRUE(platform::AudioOpen());
