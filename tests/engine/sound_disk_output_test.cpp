@@ -36,8 +36,9 @@ int FilePeak(const std::filesystem::path& file) {
 void UseDiskDevice(const std::filesystem::path& file) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    // One millisecond per device buffer: faster than real time, but the file stays small.
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // In real time, as a sound card plays: the file stays small however long a busy machine makes
+    // the test, and the checks, which read all of it, stay quick.
+    unsetenv("SDL_DISKAUDIODELAY");
     platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
 }
 
