@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,11 @@ bool g_exitHookSet = false;
 
 float g_mixLeft[kChunkFrames];
 float g_mixRight[kChunkFrames];
+
+// The callback's costs for the tests, under the mixer's lock; and the processor clock of the
+// thread that opened the device, the game's, to see what it did while the callback waited.
+CallbackCosts g_costs{};
+clockid_t g_gameClock = CLOCK_THREAD_CPUTIME_ID;
 
 SoundBuffer* Find(int id) {
     if (id < 1 || id > kMaxBuffers) return nullptr;
@@ -115,7 +122,9 @@ std::int16_t ToS16(float v) {
     return static_cast<std::int16_t>(std::lrint(s));
 }
 
-void RenderLocked(std::int16_t* out, int frames) {
+// The number of the music's events sent.
+int RenderLocked(std::int16_t* out, int frames) {
+    int events = 0;
     while (frames > 0) {
         int n = std::min(frames, kChunkFrames);
         std::fill(g_mixLeft, g_mixLeft + n, 0.0f);
@@ -124,7 +133,7 @@ void RenderLocked(std::int16_t* out, int frames) {
             for (auto& b : g_buffers) {
                 if (b.exists && b.playing) MixBuffer(&b, n);
             }
-            RenderMusic(g_mixLeft, g_mixRight, n);
+            events += RenderMusic(g_mixLeft, g_mixRight, n);
         }
         for (int i = 0; i < n; ++i) {
             out[2 * i] = ToS16(g_mixLeft[i]);
@@ -133,11 +142,29 @@ void RenderLocked(std::int16_t* out, int frames) {
         out += 2 * n;
         frames -= n;
     }
+    return events;
 }
 
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Four reads of a processor clock a block keep its costs: a microsecond in every 23 ms.
 void SDLCALL AudioCallback(void*, Uint8* stream, int len) {
+    double gameBefore = CpuSeconds(g_gameClock);
     std::lock_guard<std::mutex> lock(g_mutex);
-    RenderLocked(reinterpret_cast<std::int16_t*>(stream), len / (2 * kMixChannels));
+    double waited = CpuSeconds(g_gameClock) - gameBefore;
+    double before = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    int frames = len / (2 * kMixChannels);
+    int events = RenderLocked(reinterpret_cast<std::int16_t*>(stream), frames);
+    double took = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    ++g_costs.blocks;
+    g_costs.mostFrames = std::max(g_costs.mostFrames, frames);
+    g_costs.mostEvents = std::max(g_costs.mostEvents, events);
+    g_costs.mostSeconds = std::max(g_costs.mostSeconds, took);
+    g_costs.mostWaitSeconds = std::max(g_costs.mostWaitSeconds, waited);
 }
 
 // The sound library's own complaints (a machine with no sound card gets a screenful of them at
@@ -154,6 +181,8 @@ bool OpenSdlDevice() {
     want.samples = 1024;
     want.callback = AudioCallback;
     SDL_AudioSpec have{};
+    // (Without it, the callback reads its own clock, which stands still while it waits.)
+    if (pthread_getcpuclockid(pthread_self(), &g_gameClock) != 0) g_gameClock = CLOCK_THREAD_CPUTIME_ID;
     // No changes allowed: SDL converts to whatever the hardware wants.
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (g_device == 0) {
@@ -344,6 +373,16 @@ int SoundBufferCount() {
     int n = 0;
     for (const auto& b : g_buffers) n += b.exists ? 1 : 0;
     return n;
+}
+
+void ResetCallbackCosts() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_costs = CallbackCosts{};
+}
+
+CallbackCosts GetCallbackCosts() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_costs;
 }
 
 }  // namespace platform

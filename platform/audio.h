@@ -53,4 +53,16 @@ std::uint32_t GetSoundBufferPosition(int id);
 bool SoundBufferPlaying(int id);
 int SoundBufferCount();  // buffers that exist
 
+// Test hook: what the device's callback has cost since the last reset, at most in one block. Kept
+// in processor time, which a busy machine does not stretch as it does the wall clock.
+struct CallbackCosts {
+    int blocks;               // blocks rendered
+    int mostFrames;           // frames in the longest block
+    int mostEvents;           // MIDI events one block sent
+    double mostSeconds;       // the callback's own processor time for one block
+    double mostWaitSeconds;   // the game's processor time while one block waited for the mixer's lock
+};
+void ResetCallbackCosts();
+CallbackCosts GetCallbackCosts();
+
 }  // namespace platform

@@ -443,22 +443,23 @@ void PollMusicNotify() {
     if (post) PostMsg(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, kDeviceId);
 }
 
-void RenderMusic(float* left, float* right, int frames) {
+int RenderMusic(float* left, float* right, int frames) {
     if (g_tailPending) TakeTail();
     MixTail(left, right, frames);
-    if (!g_synth || !g_seq.open) return;
+    if (!g_synth || !g_seq.open) return 0;
     if (g_seq.playing) g_synthSilenced = false;
     MusicOut out{left, right};
     if (!g_seq.playing) {
         Synthesize(&out, frames);
-        return;
+        return 0;
     }
-    RenderMidi(*g_piece, &g_play, frames, MidiSink{&out, SendToSynth, Synthesize});
+    int sent = RenderMidi(*g_piece, &g_play, frames, MidiSink{&out, SendToSynth, Synthesize});
     // At the piece's end the play stops.
     if (g_play.ended) {
         g_seq.playing = false;
         if (g_seq.notifyPending) g_seq.ended = true;
     }
+    return sent;
 }
 
 void StartMusicSynth() {

@@ -29,8 +29,8 @@ int MciSendString(std::string_view command, std::string* reply, std::size_t repl
 void PollMusicNotify();
 
 // Mixer thread, under the mixer's lock: adds the music, and what a stop left fading, to the stereo
-// float mix.
-void RenderMusic(float* left, float* right, int frames);
+// float mix. The number of the piece's events sent.
+int RenderMusic(float* left, float* right, int frames);
 // Starts loading the synthesiser and its soundfont on a thread of its own (the mixer has opened).
 // The first piece opened waits for it, if it is not done by then.
 void StartMusicSynth();

@@ -1,12 +1,18 @@
 // Hostile pieces in a whole game: each is installed as stage 1's piece and played by a real sound
-// device (SDL's dummy driver, whose thread renders in real time as a sound card's would). The frames
-// keep running on time and Esc ends the game at once. Wall-clock bounds, with margins no busy machine
-// reaches: these pieces used to freeze every frame for 5 to 13 seconds at a time.
+// device (SDL's dummy driver, whose thread renders in real time as a sound card's would). What a
+// piece does to the game is judged in processor time and in work counted, which a busy machine does
+// not change as it does the wall clock: no frame costs the game's thread a second; no block of the
+// device sends more events than its share, or costs the callback a tenth of a second; the callback
+// never waits for the mixer's lock while the game's thread does a frame's worth of work (a piece is
+// read outside the lock); and Esc ends the game within a few passes of the loop and a fraction of a
+// second of the game's time. These pieces used to freeze every frame for seconds at a time. The
+// wall clock only guards against a hang.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/app.h"
@@ -14,7 +20,9 @@
 #include "platform/audio.h"
 #include "platform/mci.h"
 #include "platform/paths.h"
+#include "platform/sequencer.h"
 #include "platform/winapi.h"
+#include "tests/harness/cpu_time.h"
 #include "tests/harness/harness.h"
 #include "tests/platform/audio_fixtures.h"
 #include "tests/platform/midi_fixtures.h"
@@ -30,14 +38,26 @@ struct Hostile {
     bool refused;
 };
 
+void PrintTo(const Hostile& piece, std::ostream* os) { *os << piece.name; }
+
 const Hostile kHostile[] = {
     {"DenseChord", [] { return midi_fixtures::DenseChord(3500000); }, true},
+    // Far more events due at once than any block may send: every block sends its share.
+    {"DenseChordThatOpens", [] { return midi_fixtures::DenseChord(200000); }, false},
     {"ManyTracksOfOneNote", [] { return midi_fixtures::ManyTracks(60000, 1); }, true},
     {"ManyTracksOfTenNotes", [] { return midi_fixtures::ManyTracks(60000, 10); }, true},
     {"TempoStorm", [] { return midi_fixtures::TempoStorm(200000); }, false},
 };
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Only against a hang: a starved machine may take minutes where an idle one takes seconds.
+constexpr auto kHangGuard = std::chrono::minutes(3);
+// Two seconds of sound: the device renders the piece all the while the game plays.
+constexpr int kPlayBlocks = 2 * platform::kMixRate / 1024;  // blocks of 1024 frames
+// Esc closes the window, and the window's end ends the loop: three passes.
+constexpr int kEscPasses = 10;
+// A frame's worth of the game's processor time: more than the game's thread ever does while it
+// holds the mixer's lock.
+constexpr double kFrameSeconds = 1.0 / 60;
 
 class HostileMusic : public ::testing::TestWithParam<Hostile> {};
 
@@ -56,34 +76,42 @@ TEST_P(HostileMusic, FramesRunOnTimeAndEscEndsTheGame) {
     platform::SetProgramDir(dir);
     ASSERT_EQ(StartProgram(10), 1);
     ASSERT_TRUE(platform::AudioOpen());
-    for (Clock::time_point until = Clock::now() + std::chrono::seconds(60); !platform::MusicSynthLoaded();) {
-        ASSERT_LT(Clock::now(), until) << "the soundfont did not load";
+    const Clock::time_point guard = Clock::now() + kHangGuard;
+    while (!platform::MusicSynthLoaded()) {
+        ASSERT_LT(Clock::now(), guard) << "the soundfont did not load";
         ASSERT_TRUE(harness::StepFrame());
     }
 
     testing::internal::CaptureStderr();
+    platform::ResetCallbackCosts();
     harness::PostKeyDown(platform::VK_RETURN);
-    Clock::time_point start = Clock::now();
-    ASSERT_TRUE(harness::StepFrame());  // the title starts the game
-    harness::PostKeyUp(platform::VK_RETURN);
-    // Two seconds of play on the wall clock, the device rendering all the while.
-    Clock::duration longest = Clock::now() - start;
+    double longest = 0.0;  // the game's own processor time for one frame
     int frames = 0;
-    for (Clock::time_point end = Clock::now() + std::chrono::seconds(2); Clock::now() < end || frames < 60; ++frames) {
-        Clock::time_point before = Clock::now();
+    // The title starts the game with the first frame; then the play goes on until the device has
+    // rendered enough of the piece.
+    for (; frames < 60 || platform::GetCallbackCosts().blocks < kPlayBlocks; ++frames) {
+        ASSERT_LT(Clock::now(), guard) << frames << " frames, " << platform::GetCallbackCosts().blocks << " blocks";
+        double before = harness::CpuSeconds();
         ASSERT_TRUE(harness::StepFrame());
-        longest = std::max(longest, Clock::now() - before);
+        longest = std::max(longest, harness::CpuSeconds() - before);
+        if (frames == 0) harness::PostKeyUp(platform::VK_RETURN);
     }
     EXPECT_EQ(g_GameState, 2);
     EXPECT_EQ(g_MidiPlaying, 1);
-    EXPECT_LT(Seconds(longest), 1.0) << frames << " frames";
+    EXPECT_LT(longest, 1.0) << frames << " frames";
 
     // Esc stops the music and quits; the device closes once its thread is done.
-    start = Clock::now();
+    double before = harness::CpuSeconds();
     harness::PostKeyDown(platform::VK_ESCAPE);
-    EXPECT_TRUE(harness::RunUntilQuit());
+    EXPECT_TRUE(harness::RunUntilQuit(kEscPasses));
     platform::CloseAudio();
-    EXPECT_LT(Seconds(Clock::now() - start), 2.0);
+    EXPECT_LT(harness::CpuSeconds() - before, 0.5);
+
+    // What the device's thread did from the start of the game to the close.
+    platform::CallbackCosts costs = platform::GetCallbackCosts();
+    EXPECT_LE(costs.mostEvents, costs.mostFrames / platform::kSamplesPerMidiEvent) << costs.mostFrames << " frames";
+    EXPECT_LT(costs.mostSeconds, 0.1) << costs.blocks << " blocks";
+    EXPECT_LT(costs.mostWaitSeconds, kFrameSeconds) << costs.blocks << " blocks";
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("holds more than a piece may") != std::string::npos, piece.refused) << err;
 

@@ -36,14 +36,17 @@ int FilePeak(const std::filesystem::path& file) {
 void UseDiskDevice(const std::filesystem::path& file) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    // One millisecond per device buffer: faster than real time, but the file stays small.
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    // In real time, as a sound card plays: the file stays small however long a busy machine makes
+    // the test, and the checks, which read all of it, stay quick.
+    unsetenv("SDL_DISKAUDIODELAY");
     platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
 }
 
+// Polls until `done`; false only when it never came (a hang guard: a busy machine may give the
+// device's thread and the soundfont's loader little time).
 template <typename Done>
 bool WaitFor(Done done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

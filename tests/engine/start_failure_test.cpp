@@ -62,8 +62,7 @@ TEST_F(StartWithoutWindow, SaysSoOnStderrEndsWithOneAndFreesTheLock) {
                 int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 dup2(fd, 2);
                 return WinMain(nullptr, nullptr, "", 10);
-            },
-            20);
+            });
         EXPECT_EQ(status, 1) << c.what << " (-1: still running, unseen)";
         std::stringstream err;
         err << std::ifstream(errFile).rdbuf();

@@ -227,7 +227,8 @@ TEST(MixerDevice, SdlDeviceThreadPlaysBuffers) {
     std::vector<unsigned char> s = Constant16(4410, 1, 1000);  // 0.1 s
     int id = platform::CreateSoundBuffer(Format(1, 16, 44100), s.data(), s.size());
     platform::PlaySoundBuffer(id, false);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Only a hang guard: a busy machine may give the device's thread little time.
+    auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (platform::SoundBufferPlaying(id) && std::chrono::steady_clock::now() < until) {
         platform::SetSoundBufferVolume(id, -100);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "platform/sequencer.h"
+#include "tests/harness/cpu_time.h"
 #include "tests/platform/audio_fixtures.h"
 #include "tests/platform/midi_fixtures.h"
 
@@ -327,42 +329,34 @@ TEST_F(Sequencer, APieceBeyondTheLimitsIsRefusedWithOneLineAndSilence) {
     EXPECT_GT(peak, 1000);
 }
 
-// A piece is read and checked without the mixer's lock, which its open takes only to swap it in: the
-// mixer renders on all the while a long piece is read (2 million events; the mixer used to wait for
-// the whole reading). Timed with a margin no busy machine reaches: the mixer's longest wait must be
-// under half of the open.
+// A piece is read and checked without the mixer's lock, which its open takes only to swap it in:
+// the device's thread renders on all the while a long piece is read (2 million events; it used to
+// wait for the whole reading). Judged in processor time, which a busy machine does not stretch: no
+// block waits for the lock while the reading thread does half the open's work.
 TEST_F(Sequencer, TheMixerRendersOnWhileAPieceIsRead) {
     WriteFile(dir_ / "long.mid", midi_fixtures::DenseChord(platform::kMaxMidiEvents));
+    // The device's own thread renders, as in the game: SDL's dummy driver, in real time.
+    platform::CloseAudio();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
+    ASSERT_TRUE(platform::OpenAudio());
     ASSERT_EQ(platform::MciSendString(OpenCommand(midi_), nullptr, 0), 0);  // the synthesiser is loaded
     ASSERT_EQ(platform::MciSendString("close midi", nullptr, 0), 0);
-    using Clock = std::chrono::steady_clock;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> rendering{false};
-    std::vector<Clock::time_point> renders;
-    renders.reserve(1 << 20);
-    std::thread mixer([&] {
-        std::vector<std::int16_t> block(2 * 64);
-        while (!stop) {
-            platform::RenderAudio(block.data(), 64);
-            if (renders.size() < renders.capacity()) renders.push_back(Clock::now());
-            rendering = true;
-        }
-    });
-    while (!rendering) std::this_thread::yield();
-    Clock::time_point start = Clock::now();
+    platform::ResetCallbackCosts();
+    double before = harness::CpuSeconds();
     int result = platform::MciSendString(OpenCommand(dir_ / "long.mid"), nullptr, 0);
-    Clock::time_point end = Clock::now();
-    stop = true;
-    mixer.join();
-    EXPECT_EQ(result, 0);
-    Clock::duration longest{};
-    Clock::time_point last = start;
-    for (Clock::time_point t : renders) {
-        if (t < start || t > end) continue;
-        longest = std::max(longest, t - last);
-        last = t;
+    double open = harness::CpuSeconds() - before;
+    // A block that was waiting when the open ended has counted once the count moves on. The
+    // deadline only guards against a hang.
+    const int blocks = platform::GetCallbackCosts().blocks;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (platform::GetCallbackCosts().blocks == blocks) {
+        ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the device renders no more";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    longest = std::max(longest, end - last);
-    EXPECT_LT(longest, (end - start) / 2) << "open " << std::chrono::duration<double, std::milli>(end - start).count()
-                                          << " ms, longest wait " << std::chrono::duration<double, std::milli>(longest).count() << " ms";
+    platform::CallbackCosts costs = platform::GetCallbackCosts();
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(costs.mostWaitSeconds, open / 2)
+        << "open " << open * 1000 << " ms, the longest wait " << costs.mostWaitSeconds * 1000 << " ms";
 }

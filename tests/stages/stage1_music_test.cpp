@@ -37,18 +37,30 @@ int FilePeak(const fs::path& file) {
     return peak;
 }
 
+// Only against a hang: a busy machine may give the device's thread and the soundfont's loader
+// little time.
+constexpr auto kHangGuard = std::chrono::minutes(2);
+
 TEST(Stage1Music, TheStageMusicIsHeardOnTheAudioDevice) {
     const fs::path file = fs::temp_directory_path() / ("shooter_stage1_music_" + std::to_string(getpid()) + ".raw");
     harness::SetUpHeadless(kProfileWin600);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);  // faster than real time; the file stays small
+    // In real time, as a sound card plays: the file stays small however long a busy machine makes
+    // the test, and the checks, which read all of it, stay quick.
+    unsetenv("SDL_DISKAUDIODELAY");
     platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
     ASSERT_EQ(StartProgram(10), 1);
     ASSERT_TRUE(platform::AudioOpen());
 
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(harness::StepFrame());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A second of the device's output (16-bit stereo) while the title shows, and not a sound in it.
+    const auto titleUntil = std::chrono::steady_clock::now() + kHangGuard;
+    std::error_code ec;
+    while (fs::file_size(file, ec) < platform::kMixRate * 4 || ec) {
+        ASSERT_LT(std::chrono::steady_clock::now(), titleUntil) << "the device wrote nothing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(FilePeak(file), 0);  // the title is silent
 
     harness::PostKeyDown(platform::VK_RETURN);
@@ -56,7 +68,7 @@ TEST(Stage1Music, TheStageMusicIsHeardOnTheAudioDevice) {
     harness::PostKeyUp(platform::VK_RETURN);
     ASSERT_EQ(g_GameState, 2);
     int peak = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + kHangGuard;
     while (peak <= 1000 && std::chrono::steady_clock::now() < until) {
         ASSERT_TRUE(harness::StepFrame());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

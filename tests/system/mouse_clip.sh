@@ -22,15 +22,24 @@ if [ "${2:-}" = "one" ]; then
   ship_at() { picture && sprite_at IMAGE/MYME1.BMP 60x60+180+0 "$1" "$2"; }
   other_window() { xdotool search --name '^xmessage$' 2>/dev/null | grep -q .; }
   no_other_window() { ! other_window; }
+  # Processor time of the game's main thread in clock ticks (user and system), and whether it has
+  # run five ticks' work, a few title frames, since the ticks given.
+  main_thread_ticks() { sed 's/.*) //' "/proc/$pid/task/$pid/stat" | awk '{ print $12 + $13 }'; }
+  ran_since() { [ "$(main_thread_ticks)" -ge $(( $1 + 5 )) ]; }
 
   "$bin/$3" & pid=$!
   win=$(find_window "${desktop%x*}" "${desktop#*x}") || { echo "FAIL: $name: no window"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$win" 2>/dev/null
-  # M on the title selects mouse control (held for a second of title frames once the title shows);
-  # Enter, held until the stage shows the ship where the pointer puts it, starts the game.
+  # M on the title selects mouse control: it counts once a title frame runs while it is held, so it
+  # is held until the game has done a few frames' work since it went down (a busy machine only
+  # makes that take longer). Enter, held until the stage shows the ship where the pointer puts it,
+  # starts the game.
   wait_shot title is_lit title "${desktop}+0+0"
   check "$?" "0" "the title shows"
-  xdotool keydown m; sleep 1; xdotool keyup m
+  xdotool keydown m
+  ticks=$(main_thread_ticks)
+  wait_for ran_since "$ticks"
+  xdotool keyup m
   point_at $(( L + 180 )) $(( H - 200 ))
   xdotool keydown Return
   wait_for ship_at $(( L + 150 )) $(( H - 230 ))

@@ -25,7 +25,7 @@ in_own_xvfb() {  # SCREEN COMMAND...
   trap 'exit 143' TERM
   Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${screen}x24" 3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
   xvfb_pid=$!
-  if ! deadline=30 wait_for grep -q . "$xvfb_dir/display"; then
+  if ! wait_for grep -q . "$xvfb_dir/display"; then
     echo "FAIL: no virtual display"; cat "$xvfb_dir/log"; end_own_xvfb; return 1
   fi
   number="$(head -n 1 "$xvfb_dir/display")"
