@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "engine/app.h"
 #include "engine/display.h"
@@ -37,6 +36,7 @@
 #include "platform/resources.h"
 #include "platform/winapi.h"
 #include "tests/harness/alloc_count.h"
+#include "tests/harness/cpu_time.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -117,11 +117,7 @@ int g_copySamples = 0;
 std::int16_t g_mix[2 * kMixSamplesPerFrame];
 unsigned char g_copyTarget[800 * 600 * 4];
 
-double CpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+double CpuUs() { return harness::CpuSeconds() * 1e6; }
 
 long MinorFaults() {
     rusage use{};
