@@ -23,25 +23,6 @@ using namespace audio_fixtures;
 
 namespace {
 
-// Loudest sample of a raw 16-bit file written by SDL's disk driver.
-int FilePeak(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return Peak(samples.data(), samples.size());
-}
-
-// Opens the real SDL device with the disk driver writing to `file`.
-void UseDiskDevice(const std::filesystem::path& file) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    // In real time, as a sound card plays: the file stays small however long a busy machine makes
-    // the test, and the checks, which read all of it, stay quick.
-    unsetenv("SDL_DISKAUDIODELAY");
-    platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
-}
-
 // Polls until `done`; false only when it never came (a hang guard: a busy machine may give the
 // device's thread and the soundfont's loader little time).
 template <typename Done>

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/audio.h"
 
 namespace audio_fixtures {
 
@@ -104,6 +108,25 @@ inline int Peak(const std::int16_t* s, std::size_t count) {
         if (a > peak) peak = a;
     }
     return peak;
+}
+
+// Loudest sample of a raw 16-bit file written by SDL's disk driver.
+inline int FilePeak(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return Peak(samples.data(), samples.size());
+}
+
+// Opens the real SDL device with the disk driver writing to `file`.
+inline void UseDiskDevice(const std::filesystem::path& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    // In real time, as a sound card plays: the file stays small however long a busy machine makes
+    // the test, and the checks, which read all of it, stay quick.
+    unsetenv("SDL_DISKAUDIODELAY");
+    platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
 }
 
 // A fresh empty folder under the system's temporary folder.

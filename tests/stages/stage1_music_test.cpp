@@ -19,23 +19,11 @@
 #include "platform/audio.h"
 #include "platform/winapi.h"
 #include "tests/harness/harness.h"
+#include "tests/platform/audio_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Loudest sample so far of the raw 16-bit file the disk driver writes.
-int FilePeak(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int peak = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        std::int16_t s;
-        std::memcpy(&s, &bytes[i], 2);
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    }
-    return peak;
-}
 
 // Only against a hang: a busy machine may give the device's thread and the soundfont's loader
 // little time.
@@ -44,12 +32,7 @@ constexpr auto kHangGuard = std::chrono::minutes(2);
 TEST(Stage1Music, TheStageMusicIsHeardOnTheAudioDevice) {
     const fs::path file = fs::temp_directory_path() / ("shooter_stage1_music_" + std::to_string(getpid()) + ".raw");
     harness::SetUpHeadless(kProfileWin600);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    // In real time, as a sound card plays: the file stays small however long a busy machine makes
-    // the test, and the checks, which read all of it, stay quick.
-    unsetenv("SDL_DISKAUDIODELAY");
-    platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
+    audio_fixtures::UseDiskDevice(file);
     ASSERT_EQ(StartProgram(10), 1);
     ASSERT_TRUE(platform::AudioOpen());
 
@@ -61,7 +44,7 @@ TEST(Stage1Music, TheStageMusicIsHeardOnTheAudioDevice) {
         ASSERT_LT(std::chrono::steady_clock::now(), titleUntil) << "the device wrote nothing";
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(FilePeak(file), 0);  // the title is silent
+    EXPECT_EQ(audio_fixtures::FilePeak(file), 0);  // the title is silent
 
     harness::PostKeyDown(platform::VK_RETURN);
     ASSERT_TRUE(harness::StepFrame());
@@ -72,7 +55,7 @@ TEST(Stage1Music, TheStageMusicIsHeardOnTheAudioDevice) {
     while (peak <= 1000 && std::chrono::steady_clock::now() < until) {
         ASSERT_TRUE(harness::StepFrame());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        peak = FilePeak(file);
+        peak = audio_fixtures::FilePeak(file);
     }
     EXPECT_GT(peak, 1000);
 
