@@ -33,6 +33,7 @@ int g_listenFd = -1;      // raise requests arrive here (may stay -1 while the l
 int g_dirFd = -1;         // the folder holding both, while the lock is held
 std::string g_socketFile;  // the socket's name in that folder
 int g_raiseRequests = 0;
+int g_asks = 0;            // calls this process made to a running game, answered or not
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
@@ -89,17 +90,40 @@ int OpenFolderNobodyElseCanMove(const std::string& dir) {
     return -1;
 }
 
-std::string HomeDir() {
-    std::string home = Env("HOME");
-    if (!home.empty() && home[0] == '/') return home;
+struct HomeFolder {
+    std::string path;  // empty when there is none
+    const char* from;  // what named it
+    std::string why;   // when there is none: what is wrong
+};
+
+// $HOME when it is an absolute path, else the user database's home folder of this user.
+HomeFolder FindHomeFolder() {
+    const char* env = std::getenv("HOME");
+    if (env && env[0] == '/') return {env, "HOME", {}};
     const passwd* pw = getpwuid(getuid());
-    return pw && pw->pw_dir ? pw->pw_dir : "";
+    if (pw && pw->pw_dir && pw->pw_dir[0] == '/') return {pw->pw_dir, "the user database", {}};
+    std::string why = !env    ? "HOME is not set"
+                      : !*env ? "HOME is empty"
+                              : "HOME (" + std::string(env) + ") is not an absolute path";
+    return {{}, "", why + ", and the user database gives no home folder for this user"};
+}
+
+// Why the home folder cannot keep the lock: it is no folder at all, or one open to others.
+std::string WhyHomeIsRefused(const HomeFolder& home) {
+    int fd = open(home.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return "the home folder " + home.path + " (from " + home.from +
+               ") cannot be opened: " + std::strerror(errno);
+    }
+    close(fd);
+    return home.path + " is not a private folder of this user";
 }
 
 struct RuntimeFolder {
     int fd;
     std::string path;
-    bool perHost;  // in the home folder, which other machines may share
+    bool perHost;     // in the home folder, which other machines may share
+    std::string why;  // when there is none (fd -1): what is wrong
 };
 
 // $XDG_RUNTIME_DIR when it is private; else a private folder of our own under the home folder,
@@ -109,25 +133,30 @@ struct RuntimeFolder {
 RuntimeFolder OpenRuntimeFolder() {
     std::string xdg = Env("XDG_RUNTIME_DIR");
     int fd = OpenPrivateDirAt(AT_FDCWD, xdg);
-    if (fd >= 0) return {fd, xdg, false};
-    std::string home = HomeDir();
-    if (home.empty()) return {-1, "the home folder", true};
-    // Either may exist already; what is there is checked either way. Ours is made only once the
-    // folders it goes in are known to be safe, so it is never made where another user has it.
-    std::string cache = home + "/.cache";
-    mkdir(cache.c_str(), 0700);
+    if (fd >= 0) return {fd, xdg, false, {}};
+    HomeFolder home = FindHomeFolder();
+    if (home.path.empty()) return {-1, {}, true, home.why};
+    // ~/.cache and ours in it are each made only once the folder they go in has passed the walk,
+    // so nothing is left in a folder another user could move, nor made where another user has it.
+    // Either may be there already (~/.cache as a link too): the walk checks what is there.
+    int homeFd = OpenFolderNobodyElseCanMove(home.path);
+    if (homeFd >= 0) {
+        mkdirat(homeFd, ".cache", 0700);
+        close(homeFd);
+    }
+    std::string cache = home.path + "/.cache";
     int cacheFd = OpenFolderNobodyElseCanMove(cache);
     if (cacheFd >= 0) {
         mkdirat(cacheFd, "shooter", 0700);
         fd = OpenPrivateDirAt(cacheFd, "shooter");
         close(cacheFd);
-        if (fd >= 0) return {fd, cache + "/shooter", true};
+        if (fd >= 0) return {fd, cache + "/shooter", true, {}};
     }
     // The home folder is only checked itself: it is the last place left, and whoever can move
     // it has all of this user's files anyway.
-    fd = OpenPrivateDirAt(AT_FDCWD, home);
-    if (fd >= 0) return {fd, home, true};
-    return {-1, home, true};
+    fd = OpenPrivateDirAt(AT_FDCWD, home.path);
+    if (fd >= 0) return {fd, home.path, true, {}};
+    return {-1, home.path, true, WhyHomeIsRefused(home)};
 }
 
 // The display (session) the program shows on: ":0" and ":0.0" are one X display.
@@ -198,6 +227,7 @@ int ListenForRaiseRequests(const RuntimeFolder& folder, const std::string& file)
 // Asks the running game to raise its window; false while it is not listening (yet) or its queue
 // of calls is full.
 bool AskToComeToFront(const RuntimeFolder& folder, const std::string& file) {
+    ++g_asks;
     sockaddr_un addr;
     if (!FillAddress(folder, file, &addr)) return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -237,7 +267,7 @@ bool AcquireInstanceLock(const std::string& name) {
     if (g_lockFd >= 0) return true;
     RuntimeFolder folder = OpenRuntimeFolder();
     if (folder.fd < 0) {
-        RunUnguarded(folder.path + " is not a private folder of this user");
+        RunUnguarded(folder.why);
         return true;
     }
     // The lock file is never removed: a start that opened it just before a removal would lock a
@@ -309,5 +339,7 @@ void PollInstanceRequests() {
 }
 
 int InstanceRaiseRequests() { return g_raiseRequests; }
+
+int InstanceAsks() { return g_asks; }
 
 }  // namespace platform

@@ -22,5 +22,8 @@ std::string InstanceLockPath(const std::string& name);
 std::string InstanceSocketPath(const std::string& name);
 // Number of raise requests served so far (for tests).
 int InstanceRaiseRequests();
+// Number of times this process has called a running game to ask it to raise its window, answered
+// or not (for tests).
+int InstanceAsks();
 
 }  // namespace platform

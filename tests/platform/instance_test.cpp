@@ -4,6 +4,7 @@
 // only in a folder no other user can touch. SIGTERM ends a game as its close button does.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -13,12 +14,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -257,16 +261,26 @@ TEST_F(SingleInstance, GuardIsPerDisplay) {
 
 // A running game that takes no call: it holds the lock but has no socket (it took the lock a
 // moment ago, or cannot make one), or its socket takes no more calls (stopped, or in a modal
-// box). The start waits a short while, then ends as a second instance. How short is the start's
-// own clock's business; the child's deadline only guards against a start that never ends.
+// box). The start asks again for a short while, then ends as a second instance. Short is counted
+// in the start's calls to the game, never timed; the child's deadline only guards against a start
+// that never ends.
 TEST_F(SingleInstance, GameThatTakesNoCallsCountsAsRunningAfterAShortWait) {
+    constexpr int kMostCalls = 150;  // about a second of calls ten milliseconds apart, and some over
     for (bool listening : {false, true}) {
         int lock = LockFileAt(platform::InstanceLockPath(kLockName));
         ASSERT_GE(lock, 0);
         std::vector<int> fds;
         if (listening) fds = PlantDeafListener(platform::InstanceSocketPath(kLockName));
-        EXPECT_EQ(harness::RunInChild([] { return AcquireSingleInstance(kWindowTitle); }), 0)
-            << "listening " << listening << " (-1: the start hung)";
+        // The child's exit status is the number of calls the start made (254: that many or more),
+        // or 255 when it ran a second game.
+        int calls = harness::RunInChild([] {
+            const int before = platform::InstanceAsks();
+            if (AcquireSingleInstance(kWindowTitle) != 0) return 255;
+            return std::min(platform::InstanceAsks() - before, 254);
+        });
+        EXPECT_TRUE(calls >= 1 && calls <= kMostCalls)
+            << "listening " << listening << ": " << calls
+            << " calls (-1: the start hung; 255: it ran a game)";
         for (int fd : fds) close(fd);
         fs::remove(platform::InstanceSocketPath(kLockName));
         close(lock);
@@ -436,6 +450,22 @@ const CacheLinkCase kCacheLinkCases[] = {
     {"a private folder of ours", kOurs, 0700, "", true},
 };
 
+// Names a case by its words: "another user's folder" -> AnotherUsersFolder.
+template <typename Case>
+std::string NameByWords(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    bool wordStart = true;
+    for (const char* p = info.param.what; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) {
+            name += wordStart ? static_cast<char>(std::toupper(*p)) : *p;
+            wordStart = false;
+        } else if (*p != '\'') {
+            wordStart = true;
+        }
+    }
+    return name;
+}
+
 class CacheLink : public SingleInstance, public ::testing::WithParamInterface<CacheLinkCase> {};
 
 TEST_P(CacheLink, FallbackFolderOnlyWhereNoOtherUserCanMoveIt) {
@@ -468,21 +498,62 @@ TEST_P(CacheLink, FallbackFolderOnlyWhereNoOtherUserCanMoveIt) {
     StopLockHolder(holder);
 }
 
-// Named by their words: "another user's folder" -> AnotherUsersFolder.
 INSTANTIATE_TEST_SUITE_P(Folders, CacheLink, ::testing::ValuesIn(kCacheLinkCases),
-                         [](const ::testing::TestParamInfo<CacheLinkCase>& info) {
-                             std::string name;
-                             bool wordStart = true;
-                             for (const char* p = info.param.what; *p; ++p) {
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) {
-                                     name += wordStart ? static_cast<char>(std::toupper(*p)) : *p;
-                                     wordStart = false;
-                                 } else if (*p != '\'') {
-                                     wordStart = true;
-                                 }
-                             }
-                             return name;
-                         });
+                         NameByWords<CacheLinkCase>);
+
+// A home folder another user could move, or one open to others: nothing is made in it, as a stray
+// ~/.cache would be. The lock goes to the home folder itself when that is private, and the game
+// runs unguarded when it is not.
+struct RefusedHomeCase {
+    const char* what;
+    uid_t owner;      // of the folder home lies in ("theirs"); kOurs: this user
+    mode_t mode;      // of theirs
+    mode_t homeMode;  // of the home folder, which is ours
+    bool guardInHome;
+};
+
+void PrintTo(const RefusedHomeCase& c, std::ostream* os) { *os << c.what; }
+
+const RefusedHomeCase kRefusedHomeCases[] = {
+    {"a home its group may write to", kOurs, 0700, 0770, false},
+    {"a home in a folder its group may write to", kOurs, 0770, 0700, true},
+    {"a home in another user's folder", 65534, 0755, 0700, true},
+};
+
+class RefusedHome : public SingleInstance, public ::testing::WithParamInterface<RefusedHomeCase> {};
+
+TEST_P(RefusedHome, NothingIsMadeInAHomeAnotherUserCouldMove) {
+    const RefusedHomeCase& c = GetParam();
+    if (c.owner != kOurs && geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    unsetenv("XDG_RUNTIME_DIR");
+    const fs::path theirs = dir_ / "theirs";
+    const fs::path home = theirs / "home";
+    fs::create_directories(home);
+    ASSERT_EQ(chmod(home.c_str(), c.homeMode), 0);
+    if (c.owner != kOurs) {
+        ASSERT_EQ(chown(theirs.c_str(), c.owner, c.owner), 0);
+    }
+    ASSERT_EQ(chmod(theirs.c_str(), c.mode), 0);
+    setenv("HOME", home.c_str(), 1);
+
+    const std::string lockPath = platform::InstanceLockPath(kLockName);
+    if (c.guardInHome) {
+        EXPECT_EQ(fs::path(lockPath).parent_path(), home);
+        pid_t holder = StartLockHolder();
+        EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 0) << "a second game runs";
+        StopLockHolder(holder);
+    } else {
+        EXPECT_EQ(lockPath, "");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(AcquireSingleInstance(kWindowTitle), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(platform::HoldsInstanceLock());
+    }
+    EXPECT_FALSE(fs::exists(home / ".cache"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RefusedHome, ::testing::ValuesIn(kRefusedHomeCases),
+                         NameByWords<RefusedHomeCase>);
 
 // Only where the fallback folder and the home folder itself are both open to others is there no
 // private place left: the game still starts, unguarded, and says so.
@@ -497,6 +568,61 @@ TEST_F(SingleInstance, NoPrivateFolderAtAllRunsUnguardedAndSaysSo) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("without the single-instance guard"), std::string::npos) << err;
     EXPECT_FALSE(platform::HoldsInstanceLock());
+}
+
+// A user the user database knows nothing of: only root can become one.
+uid_t UnknownUser() {
+    uid_t uid = 54321;
+    while (getpwuid(uid)) ++uid;
+    return uid;
+}
+
+// With no home folder to keep the lock in, the game runs unguarded and says what is wrong with
+// it. Without an absolute HOME the home folder is the user database's; a user it has no entry for
+// shows what is said when that gives none either.
+TEST_F(SingleInstance, NoHomeFolderSaysWhatIsWrong) {
+    unsetenv("XDG_RUNTIME_DIR");
+    const fs::path missing = dir_ / "missing";
+    const fs::path file = dir_ / "file";
+    const fs::path openToAll = dir_ / "open-to-all";
+    std::ofstream(file) << "not a folder";
+    fs::create_directories(openToAll);
+    fs::permissions(openToAll, fs::perms::all);
+    const std::string noDatabaseHome = ", and the user database gives no home folder for this user";
+    const struct {
+        const char* home;  // nullptr: HOME not set
+        bool unknownUser;
+        std::string said;
+    } cases[] = {
+        {nullptr, true, "HOME is not set" + noDatabaseHome},
+        {"", true, "HOME is empty" + noDatabaseHome},
+        {"home", true, "HOME (home) is not an absolute path" + noDatabaseHome},
+        {missing.c_str(), false,
+         "the home folder " + missing.string() + " (from HOME) cannot be opened: No such file or directory"},
+        {file.c_str(), false,
+         "the home folder " + file.string() + " (from HOME) cannot be opened: Not a directory"},
+        {openToAll.c_str(), false, openToAll.string() + " is not a private folder of this user"},
+    };
+    const fs::path said = dir_ / "said";
+    for (const auto& c : cases) {
+        if (c.unknownUser && geteuid() != 0) continue;  // only root can become another user
+        if (c.home)
+            setenv("HOME", c.home, 1);
+        else
+            unsetenv("HOME");
+        const uid_t user = c.unknownUser ? UnknownUser() : getuid();
+        int status = harness::RunInChild([&] {
+            int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) return 2;
+            if (user != getuid() && (setgid(user) != 0 || setuid(user) != 0)) return 2;
+            return AcquireSingleInstance(kWindowTitle) == 1 && !platform::HoldsInstanceLock() ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << c.said << " (1: not unguarded; 2: the child could not be set up)";
+        std::ifstream in(said);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(text, std::string(program_invocation_short_name) +
+                            ": running without the single-instance guard: " + c.said + "\n");
+    }
 }
 
 // Eight starts at the same moment, round after round, leave exactly one game: in a clean folder,
