@@ -1,6 +1,5 @@
 #include "engine/app.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "engine/blit.h"
@@ -9,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/music.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/text.h"
 #include "engine/timing.h"
@@ -302,7 +302,7 @@ int StartProgram(int showCommand) {
     if (!CreateMainWindow(desc)) return FailStart("cannot open the game window (" + LastSystemError() + ")");
     g_MainWindow = 1;
     ShowMainWindow(!(g_WindowFlags & 4) && showCommand != 0);
-    srand(static_cast<unsigned>(WallTime()));
+    SeedRand(static_cast<unsigned>(WallTime()));
     SetImeEnabled(0);
     DisableScreenSaver();
     StartUpGame();

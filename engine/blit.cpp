@@ -1,9 +1,8 @@
 #include "engine/blit.h"
 
-#include <cstdlib>
-
 #include "engine/app.h"
 #include "engine/display.h"
+#include "engine/random.h"
 #include "platform/graphics.h"
 #include "platform/present.h"
 
@@ -57,7 +56,7 @@ void CaptureRow(int x, int y, int W) { BlitOpaque(x, y, kCaptureObject, 0, y, W,
 int ShakeX(int s, int N) {
     int span = 2 * (N - s) + 2;
     if (span <= 0) return 0;
-    return rand() % span - N + s - 1;
+    return Rand() % span - N + s - 1;
 }
 
 void DrawTransitionStep(const TransitionState& t) {

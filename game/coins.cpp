@@ -1,9 +1,8 @@
 #include "game/coins.h"
 
-#include <cstdlib>
-
 #include "engine/blit.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/enemies.h"
@@ -32,7 +31,7 @@ void DropEnemyCoin(int slot) {
     const EnemyRecord& e = g_Enemies[slot];
     c.x = e.x + 20.0f;
     c.y = e.y + 20.0f;
-    c.fallSpeed = static_cast<float>(rand() % 160 + 110);
+    c.fallSpeed = static_cast<float>(Rand() % 160 + 110);
     c.active = 1;
     c.taken = 0;
     c.burst = 0;

@@ -1,7 +1,6 @@
 #include "game/ending.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/app.h"
 #include "engine/blit.h"
@@ -9,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/music.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/text.h"
 #include "engine/timing.h"
 #include "game/assets.h"
@@ -126,10 +126,10 @@ void DrawEndingStreaks(int range, int base) {
         s.vx = 0.0f;
         if (s.y > static_cast<float>(g_Profile.height)) {
             // The same x range in every profile; only what falls inside the playfield shows.
-            s.colour = std::rand() % 7;
-            s.x = static_cast<float>(std::rand() % 640);
-            s.y = static_cast<float>(-(std::rand() % 50));
-            const int speed = std::rand();
+            s.colour = Rand() % 7;
+            s.x = static_cast<float>(Rand() % 640);
+            s.y = static_cast<float>(-(Rand() % 50));
+            const int speed = Rand();
             s.vy = static_cast<float>(base + (range > 0 ? speed % range : 0));
         }
     }

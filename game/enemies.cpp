@@ -1,11 +1,11 @@
 #include "game/enemies.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <span>
 
 #include "engine/blit.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "game/assets.h"
@@ -256,11 +256,11 @@ void SpawnEnemy(int slot, int width, int height) {
     EnemyRecord& e = g_Enemies[slot];
     if (e.active != 0) return;
     // An exploding enemy is still active, so its slot waits for the explosion's end.
-    e.x = static_cast<float>(g_Profile.left + rand() % 290);
+    e.x = static_cast<float>(g_Profile.left + Rand() % 290);
     e.y = static_cast<float>(-height);
-    e.explosionVariant = rand() % 4;
-    e.vy = static_cast<float>(rand() % 70 + 70);
-    e.vx = static_cast<float>(rand() % 20 + 20);
+    e.explosionVariant = Rand() % 4;
+    e.vy = static_cast<float>(Rand() % 70 + 70);
+    e.vx = static_cast<float>(Rand() % 20 + 20);
     e.active = 1;
     e.hit = 0;
     // An enemy parked during its explosion keeps its loop count; the next explosion starts afresh.

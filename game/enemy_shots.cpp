@@ -1,8 +1,7 @@
 #include "game/enemy_shots.h"
 
-#include <cstdlib>
-
 #include "engine/blit.h"
+#include "engine/random.h"
 #include "game/assets.h"
 #include "game/play_state.h"
 #include "stages/call_trace.h"
@@ -63,7 +62,7 @@ void FireEnemyShot(int slot) {
     if (r.active != 0) return;
     const EnemyRecord& e = g_Enemies[slot];
     AimRecord(r, e.x + 25.0f, e.y + 50.0f, g_PlayerPos.x + 15.0f, g_PlayerPos.y + 15.0f, 0.0f);
-    r.speed = static_cast<float>(rand() % 50 + 130);
+    r.speed = static_cast<float>(Rand() % 50 + 130);
 }
 
 void LaunchEnemyStream(int slot) {

@@ -1,10 +1,10 @@
 #include "game/large_enemies.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/blit.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/enemies.h"
@@ -37,7 +37,7 @@ void SpawnLargeEnemy(int slot, int width, int height, int lane) {
     }
     // The hit points are the stage reset's.
     e.y = static_cast<float>(-height);
-    e.explosionVariant = rand() % 4;
+    e.explosionVariant = Rand() % 4;
     e.angle = kHalfPi;
     e.clock = 0.0f;
     e.flameFrame = 0;
@@ -109,11 +109,11 @@ void EmitLargeEnemySparks(int slot, int width, int height) {
     const int room = width - kSparkSize > 0 ? width - kSparkSize : 1;
     for (LargeEnemyRecord& s : g_LargeEnemySparks[slot]) {
         if (s.active != 0) continue;
-        s.x = e.x + static_cast<float>(rand() % room);
+        s.x = e.x + static_cast<float>(Rand() % room);
         s.y = e.y + static_cast<float>((height - kSparkSize) / 2);
-        s.explosionVariant = rand() % 4;
-        s.vy = -static_cast<float>(rand() % 100 + 100);
-        s.vx = static_cast<float>(rand() % 100 - 50);
+        s.explosionVariant = Rand() % 4;
+        s.vy = -static_cast<float>(Rand() % 100 + 100);
+        s.vx = static_cast<float>(Rand() % 100 - 50);
         s.explosionFrame = 0;
         s.active = 1;
     }
@@ -129,7 +129,7 @@ void MoveLargeEnemySparks(int slot, int width, int height) {
             s.y = s.y + s.vy * dt;
         }
         // A random reach above the enemy, drawn for every record, so the trail's length flickers.
-        const int r = rand() % 100;
+        const int r = Rand() % 100;
         if (s.y < e.y - static_cast<float>(height) - static_cast<float>(r) || s.x < e.x - 40.0f ||
             s.x > e.x + static_cast<float>(width) + 40.0f) {
             s.active = 0;

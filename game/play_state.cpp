@@ -1,9 +1,9 @@
 #include "game/play_state.h"
 
-#include <cstdlib>
 #include <initializer_list>
 
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "game/background.h"
 #include "game/coins.h"
 #include "game/enemies.h"
@@ -69,7 +69,7 @@ void ResetEnemy(EnemyRecord& e) {
     e.explosionLoops = 0;
     e.explosionFrame = 0;
     e.flameFrame = 0;
-    e.explosionVariant = rand() % 4;
+    e.explosionVariant = Rand() % 4;
     e.x = ParkPosition.x;
     e.y = ParkPosition.y;
     e.vx = 0.0f;
@@ -84,7 +84,7 @@ void ResetLargeEnemy(LargeEnemyRecord& e) {
     e.explosionLoops = 0;
     e.explosionFrame = 0;
     e.flameFrame = 0;
-    e.explosionVariant = rand() % 4;
+    e.explosionVariant = Rand() % 4;
     e.x = ParkPosition.x;
     e.y = ParkPosition.y;
     e.vx = 0.0f;
@@ -97,7 +97,7 @@ void ResetLargeEnemy(LargeEnemyRecord& e) {
 }
 
 void ResetEnemyShot(StreamBullet& s) {
-    s.frame = rand() % 10;
+    s.frame = Rand() % 10;
     s.x = ParkPosition.x;
     s.y = ParkPosition.y;
     s.aimX = 0.0f;
@@ -150,7 +150,7 @@ void ResetPlayerAndScroll() {
 // Lives, power, score, high score, the ship's position, the title modes and the background
 // columns carry over into the next stage; so do the power-up's weapon options and drop count.
 void ResetStage() {
-    srand(static_cast<unsigned>(platform::WallTime()));
+    SeedRand(static_cast<unsigned>(platform::WallTime()));
     ParkPowerUpItem();
 
     g_StageFrameCount = 0;
@@ -175,7 +175,7 @@ void ResetStage() {
     g_MainMuzzleFlash = 0;
     g_SixWayMuzzleFlash = 0;
 
-    // The records, in this order: the rand() calls run record by record through it.
+    // The records, in this order: the Rand() calls run record by record through it.
     for (BeamSegment& b : g_BeamSegments) b = {kShotParkX, kShotParkY, 0};
     for (PlayerFragment& f : g_PlayerFragments) {
         f = {};
@@ -217,10 +217,10 @@ void ResetStage() {
         for (LargeEnemyRecord& e : set) ResetLargeEnemy(e);
     }
     for (EndingStreak& s : g_EndingStreaks) {
-        s.colour = rand() % 7;
-        s.x = static_cast<float>(rand() % 1240 - 400);
-        s.y = static_cast<float>(rand() % 480);
+        s.colour = Rand() % 7;
+        s.x = static_cast<float>(Rand() % 1240 - 400);
+        s.y = static_cast<float>(Rand() % 480);
         s.vx = 0.0f;
-        s.vy = static_cast<float>(rand() % 100 + 100);
+        s.vy = static_cast<float>(Rand() % 100 + 100);
     }
 }

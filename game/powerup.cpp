@@ -1,9 +1,8 @@
 #include "game/powerup.h"
 
-#include <cstdlib>
-
 #include "engine/blit.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/collisions.h"
@@ -57,9 +56,9 @@ void StrikeWithBeam() {
 void DropPowerUpItem() {
     TraceCall("DropPowerUpItem");
     if (g_PowerUpItem.falling) return;
-    g_PowerUpItem.x = static_cast<float>(g_Profile.left - 10 + std::rand() % 320);
+    g_PowerUpItem.x = static_cast<float>(g_Profile.left - 10 + Rand() % 320);
     g_PowerUpItem.y = -60.0f;
-    g_PowerUpItem.fallSpeed = static_cast<float>(std::rand() % 130 + 100);
+    g_PowerUpItem.fallSpeed = static_cast<float>(Rand() % 130 + 100);
     g_PowerUpItem.falling = 1;
     g_PowerUpItem.collected = 0;
     g_PowerUpItem.dropCount += 1;

@@ -1,11 +1,11 @@
 #include "game/ship.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/blit.h"
 #include "engine/input.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "game/assets.h"
@@ -53,7 +53,7 @@ void ThrowFragment(int k) {
     // Aimed at the screen point (20, 20); the ring's 16 pieces fan out 22.5 degrees apart.
     f.aimX = 20.0f - f.x;
     f.aimY = 20.0f - f.y;
-    f.speed = static_cast<float>(rand() % 100 + 120);
+    f.speed = static_cast<float>(Rand() % 100 + 120);
     f.angle = AimAngle(f.aimX, f.aimY, static_cast<float>(static_cast<double>(k) * 0.39269908169872414));
 }
 

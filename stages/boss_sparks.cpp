@@ -1,8 +1,7 @@
 #include "stages/boss_sparks.h"
 
-#include <cstdlib>
-
 #include "engine/blit.h"
+#include "engine/random.h"
 #include "game/assets.h"
 #include "stages/bosses.h"
 #include "stages/call_trace.h"
@@ -66,15 +65,15 @@ void MoveMissileSparks(FragmentGroup (&sparks)[kMissileCount], const BossRecord&
             FragmentGroup::Particle& s = group.particles[p];
             if (s.active) {
                 // Jitter sideways, drift down by 4 px a frame on average.
-                const int right = rand() % 5;
-                const int left = rand() % 5;
+                const int right = Rand() % 5;
+                const int left = Rand() % 5;
                 s.x = s.x + static_cast<float>(right) - static_cast<float>(left);
-                const int down = rand() % 20;
-                const int up = rand() % 12;
+                const int down = Rand() % 20;
+                const int up = Rand() % 12;
                 s.y = s.y + static_cast<float>(down) - static_cast<float>(up);
             }
             // Gone somewhere 320 to 359 px below the boss's top edge, drawn anew each time.
-            if (s.y >= boss.y + 320.0f + static_cast<float>(rand() % 40)) {
+            if (s.y >= boss.y + 320.0f + static_cast<float>(Rand() % 40)) {
                 s.x = kSparkParkX;
                 s.y = kSparkParkY;
                 s.active = 0;

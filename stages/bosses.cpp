@@ -1,10 +1,9 @@
 #include "stages/bosses.h"
 
-#include <cstdlib>
-
 #include "engine/blit.h"
 #include "engine/music.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "game/assets.h"
@@ -214,15 +213,15 @@ void RunDefeatSequence(const BossLook& look) {
         ExplosionBurst& b = look.bigBursts[i];
         BlitCell(b.x, b.y, g_ImgBBAK1B, b.frame, kBigBurstSize);
         b.frame = b.frame >= 3 ? 0 : b.frame + 1;
-        b.x = boss.x + static_cast<float>(rand() % look.spreadX) - 100.0f;
-        b.y = boss.y + static_cast<float>(rand() % look.bigSpreadY);
+        b.x = boss.x + static_cast<float>(Rand() % look.spreadX) - 100.0f;
+        b.y = boss.y + static_cast<float>(Rand() % look.bigSpreadY);
     }
     for (int i = 0; i < kSmallBurstCount; ++i) {
         ExplosionBurst& b = look.smallBursts[i];
         BlitCell(b.x, b.y, g_ImgZBAK1B, b.frame, kSmallBurstSize);
         b.frame = b.frame >= 9 ? 0 : b.frame + 1;
-        b.x = boss.x + static_cast<float>(rand() % look.spreadX) - 40.0f;
-        b.y = boss.y + static_cast<float>(rand() % look.smallSpreadY);
+        b.x = boss.x + static_cast<float>(Rand() % look.spreadX) - 40.0f;
+        b.y = boss.y + static_cast<float>(Rand() % look.smallSpreadY);
     }
     PlaySoundObject(g_SndBOM, -1);
     boss.defeatTimer += 10.0f * g_FrameSeconds;
@@ -244,8 +243,8 @@ void DrawBoss(const BossLook& look) {
         for (ExplosionBurst& b : g_BossDamageBursts) {
             BlitCell(b.x, b.y, g_ImgBBAK1B, b.frame, kBigBurstSize);
             b.frame = b.frame >= 3 ? 0 : b.frame + 1;
-            b.x = boss.x + static_cast<float>(rand() % 440) - 100.0f;
-            b.y = boss.y + static_cast<float>(rand() % 360) - 100.0f;
+            b.x = boss.x + static_cast<float>(Rand() % 440) - 100.0f;
+            b.y = boss.y + static_cast<float>(Rand() % 360) - 100.0f;
             PlaySoundObject(g_SndBOM, -1);
         }
     }

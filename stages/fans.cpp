@@ -251,7 +251,7 @@ void MoveAndDrawFanPool(BossPool pool) {
     DrawAimedFanPool(*p);
 }
 
-// Pool by pool in table order, one rand() per record. The small fans start on another angle and
+// Pool by pool in table order, one Rand() per record. The small fans start on another angle and
 // with the fan pools' shorter counter range.
 void ResetFanPools() {
     for (const AimedFanPool& p : kPools) {

@@ -2,10 +2,10 @@
 // hit test against the ship, the screen's exit bounds and the pool draw loops.
 #pragma once
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/objects.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/play_state.h"
 
@@ -125,7 +125,7 @@ inline bool LeavesScreen(float x, float y, float margin) {
 // Start values of a boss shot record at the pool reset: a fresh animation counter, parked, at rest.
 // A stream keeps its swerve: its launcher sets that before the shot flies.
 inline void ResetShotRecord(StreamBullet& r) {
-    r.frame = std::rand() % 10;
+    r.frame = Rand() % 10;
     r.x = ParkPosition.x;
     r.y = ParkPosition.y;
     r.angle = kStartAngle;
@@ -138,7 +138,7 @@ inline void ResetShotRecord(StreamBullet& r) {
 }
 
 inline void ResetShotRecord(GroupBullet& r) {
-    r.frame = std::rand() % 10;
+    r.frame = Rand() % 10;
     r.trigger = 0;
     r.x = ParkPosition.x;
     r.y = ParkPosition.y;
@@ -148,7 +148,7 @@ inline void ResetShotRecord(GroupBullet& r) {
 }
 
 inline void ResetShotRecord(ChainBullet& r) {
-    r.frame = std::rand() % 10;
+    r.frame = Rand() % 10;
     r.x = ParkPosition.x;
     r.y = ParkPosition.y;
     r.angle = kStartAngle;
@@ -162,7 +162,7 @@ inline void ResetShotRecord(ChainBullet& r) {
 // Fans, rings and spiral arms (FanBullet, SmallAimedBullet), whose counters run over `frames`.
 template <class Record>
 void ResetAimedShotRecord(Record& r, int frames, float angle) {
-    r.frame = std::rand() % frames;
+    r.frame = Rand() % frames;
     r.trigger = 0;
     r.x = ParkPosition.x;
     r.y = ParkPosition.y;

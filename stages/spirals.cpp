@@ -91,7 +91,7 @@ void MoveAndDrawSpiralPool(BossPool pool) {
     DrawSpiralArm(*arm);
 }
 
-// Arm by arm, one rand() per record; then every arm starts its cycle again.
+// Arm by arm, one Rand() per record; then every arm starts its cycle again.
 void ResetSpiralPools() {
     for (const SpiralArm& arm : kArms) ResetFanBullets(SpiralArmRecords(arm));
     for (int& counter : g_SpiralArmCounters) counter = 0;

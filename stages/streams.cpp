@@ -192,7 +192,7 @@ void MoveAndDrawStreamPool(BossPool pool) {
     DrawStreamPool(*p);
 }
 
-// Pool by pool in table order, one rand() per record. The swerve keeps its value: the launcher
+// Pool by pool in table order, one Rand() per record. The swerve keeps its value: the launcher
 // clears it before a swerving shot flies.
 void ResetStreamPools() {
     for (const AimedStreamPool& p : kPools) {

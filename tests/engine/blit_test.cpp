@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 
 #include "engine/blit.h"
 #include "engine/input.h"
 #include "engine/objects.h"
+#include "engine/random.h"
 #include "platform/messages.h"
 #include "platform/present.h"
 #include "tests/engine/objects_fixtures.h"
@@ -172,7 +172,7 @@ protected:
 
 TEST_F(TransitionTest, KindThreeShakesRowsAwayOverNPresents) {
     const int N = 60;
-    srand(1);
+    SeedRand(1);
     Capture();
     g_Transition = {3, N, -1, N};
     for (int present = 1; present <= N; ++present) {

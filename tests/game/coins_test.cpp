@@ -1,10 +1,9 @@
 // The enemies' coins: the drop, the fall out of the screen, and the collect burst.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/blit.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/coins.h"
@@ -26,9 +25,9 @@ protected:
 TEST_F(Coins, DropsAtItsEnemyOnlyWhenFree) {
     g_Enemies[7].x = 100.5f;
     g_Enemies[7].y = 40.0f;
-    srand(3);
-    const int fall = rand() % 160 + 110;
-    srand(3);
+    SeedRand(3);
+    const int fall = Rand() % 160 + 110;
+    SeedRand(3);
     DropEnemyCoin(7);
     const CoinRecord& c = g_EnemyCoins[7];
     EXPECT_EQ(c.active, 1);

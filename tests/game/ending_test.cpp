@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/display.h"
 #include "engine/game_hooks.h"
 #include "engine/input.h"
+#include "engine/random.h"
 #include "engine/text.h"
 #include "engine/timing.h"
 #include "game/ending.h"
@@ -348,9 +348,9 @@ TEST_F(EndingTest, AStreakBelowTheScreenStartsAgainAboveIt) {
     EndingStreak& s = g_EndingStreaks[42];
     s = {3, 100.0f, static_cast<float>(H) - 1.0f, 25.0f, 120.0f};
     g_FrameSeconds = 0.02f;  // 2.4 pixels: out past the bottom
-    std::srand(1234);
-    const int colour = std::rand() % 7, x = std::rand() % 640, y = -(std::rand() % 50), vy = 80 + std::rand() % 80;
-    std::srand(1234);
+    SeedRand(1234);
+    const int colour = Rand() % 7, x = Rand() % 640, y = -(Rand() % 50), vy = 80 + Rand() % 80;
+    SeedRand(1234);
     DrawEndingStreaks(80, 80);
     EXPECT_EQ(s.colour, colour);
     EXPECT_EQ(s.x, static_cast<float>(x));

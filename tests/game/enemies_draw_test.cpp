@@ -4,6 +4,7 @@
 
 #include "engine/blit.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "game/assets.h"
@@ -114,9 +115,9 @@ TEST_F(EnemyDraw, ExplosionSetFollowsStyleAndVariant) {
 TEST_F(EnemyDraw, ExplosionLastsTwentyFramesWithTwoBangsAndDropsOneCoin) {
     ASSERT_EQ(g_SoundAvailable, 1);
     ASSERT_NE(BomBuffer(), 0);
-    srand(5);
-    const int fall = rand() % 160 + 110;
-    srand(5);
+    SeedRand(5);
+    const int fall = Rand() % 160 + 110;
+    SeedRand(5);
     EnemyRecord& e = g_Enemies[6];
     e.active = 1;
     e.hit = 1;

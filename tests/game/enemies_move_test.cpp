@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/enemies.h"
 #include "game/play_state.h"
@@ -33,9 +33,9 @@ protected:
 };
 
 TEST_F(EnemyMove, SpawnTakesItsRandomValuesInOrderAndOnlyForAFreeSlot) {
-    srand(11);
-    const int x = rand() % 290, variant = rand() % 4, vy = rand() % 70 + 70, vx = rand() % 20 + 20;
-    srand(11);
+    SeedRand(11);
+    const int x = Rand() % 290, variant = Rand() % 4, vy = Rand() % 70 + 70, vx = Rand() % 20 + 20;
+    SeedRand(11);
     g_Enemies[3].angle = 2.0f;
     g_Enemies[3].speed = 170.0f;
     SpawnEnemy(3, 80, 300);

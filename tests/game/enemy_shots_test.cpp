@@ -2,10 +2,9 @@
 // large enemies' 3-way fans on their 260-frame rhythm, the hit boxes and the draws.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/blit.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/enemies.h"
@@ -53,9 +52,9 @@ TEST_F(EnemyShots, SingleShotAimsFromTheMuzzleAtTheShipAndWaitsUntilFree) {
     g_Enemies[4] = {};
     g_Enemies[4].x = 390.0f;  // muzzle (415, 250), aim point (415, 515): straight down
     g_Enemies[4].y = 200.0f;
-    srand(9);
-    const int speed = rand() % 50 + 130;
-    srand(9);
+    SeedRand(9);
+    const int speed = Rand() % 50 + 130;
+    SeedRand(9);
     FireEnemyShot(4);
     const StreamBullet& s = g_EnemyShots[4];
     EXPECT_EQ(s.active, 1);

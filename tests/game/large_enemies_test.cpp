@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/blit.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "game/assets.h"
@@ -131,9 +131,9 @@ TEST_F(LargeEnemies, SparksStartAtTwelveHundredHitPoints) {
     e.hitPoints = 1200.0f;
     g_LargeEnemySparks[1][3].active = 1;  // still flying: kept
     g_LargeEnemySparks[1][3].x = 1.0f;
-    srand(21);
-    const int dx = rand() % 40, variant = rand() % 4, vy = rand() % 100 + 100, vx = rand() % 100 - 50;
-    srand(21);
+    SeedRand(21);
+    const int dx = Rand() % 40, variant = Rand() % 4, vy = Rand() % 100 + 100, vx = Rand() % 100 - 50;
+    SeedRand(21);
     EmitLargeEnemySparks(1, 80, 80);
     const LargeEnemyRecord& s = g_LargeEnemySparks[1][0];
     EXPECT_EQ(s.x, 300.0f + static_cast<float>(dx));
@@ -173,12 +173,12 @@ TEST_F(LargeEnemies, SparksAreRemovedBesideOrFarAboveTheirEnemy) {
         }
     }
     // Every record draws its own reach, active or not.
-    srand(4);
-    for (int i = 0; i < 8; ++i) (void)rand();
-    const int next = rand();
-    srand(4);
+    SeedRand(4);
+    for (int i = 0; i < 8; ++i) (void)Rand();
+    const int next = Rand();
+    SeedRand(4);
     MoveLargeEnemySparks(2, 40, 40);
-    EXPECT_EQ(rand(), next);
+    EXPECT_EQ(Rand(), next);
 }
 
 TEST_F(LargeEnemies, SparksMoveAndAnimateOverSevenFrames) {

@@ -2,12 +2,11 @@
 // pictures and strikes, run headless on the generated data.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/blit.h"
 #include "engine/display.h"
 #include "engine/objects.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/coins.h"
@@ -55,11 +54,11 @@ protected:
 
 TEST_F(PowerUp, DropTakesTwoRandomNumbersAndOnlyWhenNoneFalls) {
     g_Profile = kProfileFs800;  // L 220
-    std::srand(11);
-    const int first = std::rand();
-    const int second = std::rand();
-    const int third = std::rand();
-    std::srand(11);
+    SeedRand(11);
+    const int first = Rand();
+    const int second = Rand();
+    const int third = Rand();
+    SeedRand(11);
     g_PowerUpItem = {-500, 2550, 0, 0, 1, 1, 1, 2};
     DropPowerUpItem();
     EXPECT_EQ(g_PowerUpItem.x, static_cast<float>(210 + first % 320));
@@ -75,7 +74,7 @@ TEST_F(PowerUp, DropTakesTwoRandomNumbersAndOnlyWhenNoneFalls) {
     DropPowerUpItem();
     EXPECT_EQ(g_PowerUpItem.y, 100.0f);
     EXPECT_EQ(g_PowerUpItem.dropCount, 3);
-    EXPECT_EQ(std::rand(), third);
+    EXPECT_EQ(Rand(), third);
 }
 
 TEST_F(PowerUp, FallsAndIsRetiredBelowTheScreen) {
@@ -140,7 +139,7 @@ TEST_F(PowerUp, AnItemNotCollectedIsDrawn) {
 TEST_F(PowerUp, ADropWindowPickupSwitchesTheOptionsOnAndANewItemFollows) {
     // The stage's order: drop (every frame of the window), apply or draw, fall; the collision
     // pass at the end of the frame.
-    std::srand(3);
+    SeedRand(3);
     int frames = 0;
     while (g_PowerUpItem.optionA == 0 && frames < 200) {
         DropPowerUpItem();

@@ -2,10 +2,10 @@
 // the order of its random numbers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "game/background.h"
 #include "game/coins.h"
 #include "game/enemies.h"
@@ -250,27 +250,27 @@ TEST_F(ResetStageTest, RandomNumbersFollowTheTableOrder) {
         const unsigned seed = 1234567u + 1000u * run;
         platform::SetVirtualWallTime(seed);
         ResetStage();
-        const int nextAfterReset = rand();
+        const int nextAfterReset = Rand();
 
-        srand(seed);
-        for (const EnemyRecord& e : g_Enemies) ASSERT_EQ(e.explosionVariant, rand() % 4);
-        for (const StreamBullet& s : g_EnemyShots) ASSERT_EQ(s.frame, rand() % 10);
+        SeedRand(seed);
+        for (const EnemyRecord& e : g_Enemies) ASSERT_EQ(e.explosionVariant, Rand() % 4);
+        for (const StreamBullet& s : g_EnemyShots) ASSERT_EQ(s.frame, Rand() % 10);
         for (const auto& stream : g_EnemyStreams)
-            for (const StreamBullet& s : stream) ASSERT_EQ(s.frame, rand() % 10);
-        for (const LargeEnemyRecord& e : g_LargeEnemies) ASSERT_EQ(e.explosionVariant, rand() % 4);
+            for (const StreamBullet& s : stream) ASSERT_EQ(s.frame, Rand() % 10);
+        for (const LargeEnemyRecord& e : g_LargeEnemies) ASSERT_EQ(e.explosionVariant, Rand() % 4);
         for (const auto& block : g_LargeEnemyVolleys)
-            for (const FanBullet& s : block) ASSERT_EQ(s.frame, rand() % 7);
+            for (const FanBullet& s : block) ASSERT_EQ(s.frame, Rand() % 7);
         for (const auto& set : g_LargeEnemySparks)
-            for (const LargeEnemyRecord& e : set) ASSERT_EQ(e.explosionVariant, rand() % 4);
+            for (const LargeEnemyRecord& e : set) ASSERT_EQ(e.explosionVariant, Rand() % 4);
         for (const EndingStreak& s : g_EndingStreaks) {
-            ASSERT_EQ(s.colour, rand() % 7);
-            ASSERT_EQ(s.x, static_cast<float>(rand() % 1240 - 400));
-            ASSERT_EQ(s.y, static_cast<float>(rand() % 480));
+            ASSERT_EQ(s.colour, Rand() % 7);
+            ASSERT_EQ(s.x, static_cast<float>(Rand() % 1240 - 400));
+            ASSERT_EQ(s.y, static_cast<float>(Rand() % 480));
             ASSERT_EQ(s.vx, 0.0f);
-            ASSERT_EQ(s.vy, static_cast<float>(rand() % 100 + 100));
+            ASSERT_EQ(s.vy, static_cast<float>(Rand() % 100 + 100));
         }
         // Nothing else drew a number.
-        EXPECT_EQ(nextAfterReset, rand());
+        EXPECT_EQ(nextAfterReset, Rand());
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/input.h"
 #include "engine/objects.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "game/assets.h"
@@ -50,7 +50,7 @@ protected:
         g_StageTime = 0.0f;
         ResetPlayerAndScroll();
         ResetStage();
-        srand(7);
+        SeedRand(7);
     }
     void SetUp() override { Start(kProfileFs800); }
 

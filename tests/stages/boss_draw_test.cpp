@@ -3,12 +3,11 @@
 // of the pool reset.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/app.h"
 #include "engine/blit.h"
 #include "engine/music.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/play_state.h"
@@ -43,7 +42,7 @@ protected:
         ASSERT_EQ(harness::StartHeadless(kProfileFs800), 1);
         ResetObjectPools();
         g_FrameSeconds = 1.0f / 60.0f;
-        srand(7);
+        SeedRand(7);
     }
 };
 

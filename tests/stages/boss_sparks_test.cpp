@@ -2,9 +2,8 @@
 // mover jitters and drops them and puts them away below the boss, the draw blits every one.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/blit.h"
+#include "engine/random.h"
 #include "game/assets.h"
 #include "game/weapons.h"
 #include "stages/boss_sparks.h"
@@ -65,17 +64,17 @@ TEST_F(BossSparksTest, AnEmitterRefillsTheFreeSparksOfEveryMissile) {
     }
 }
 
-// One rand() per particle for its end line, four more for each active one.
+// One Rand() per particle for its end line, four more for each active one.
 TEST_F(BossSparksTest, ActiveSparksJitterAndDriftDown) {
     g_Stage2Boss.y = 1000.0f;
     EmitStage2BossSparks();
     g_Stage2BossSparks[0].particles[0].active = 0;  // sits still, never moved
-    srand(99);
+    SeedRand(99);
     MoveMissileSparks(g_Stage2BossSparks, g_Stage2Boss);
-    const int next = rand();
-    srand(99);
-    for (int i = 0; i < 600 + 4 * 599; ++i) rand();
-    EXPECT_EQ(next, rand());
+    const int next = Rand();
+    SeedRand(99);
+    for (int i = 0; i < 600 + 4 * 599; ++i) Rand();
+    EXPECT_EQ(next, Rand());
 
     double drift = 0;
     for (int g = 0; g < kMissileCount; ++g) {

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/blit.h"
 #include "engine/display.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/play_state.h"
 #include "stages/bosses.h"
@@ -32,7 +32,7 @@ class Chains : public ::testing::Test {
 protected:
     void SetUp() override {
         g_Profile = kProfileFs800;
-        srand(3);
+        SeedRand(3);
         ResetChainPools();
         g_PlayerPos = {-3000.0f, -3000.0f};
         g_PlayerAlive = 1;

@@ -2,9 +2,8 @@
 // the bottom exit.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/play_state.h"
 #include "stages/bosses.h"
@@ -19,7 +18,7 @@ class Drops : public ::testing::Test {
 protected:
     void SetUp() override {
         g_Profile = kProfileFs800;
-        srand(11);
+        SeedRand(11);
         ResetDropPools();
         g_PlayerPos = {-3000.0f, -3000.0f};
         g_PlayerAlive = 1;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/display.h"
 #include "engine/objects.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/play_state.h"
@@ -319,7 +319,7 @@ TEST_F(Fans, AShotLeavingTheScreenInsideTheBoxIsParkedFirstAndCannotHit) {
 TEST_F(Fans, TheResetGivesEachKindItsStartValues) {
     for (FanBullet& r : g_FanBullets) r = {30, 77, 1, 2, 3, 4, 5, 6, 7, 8, 1};
     for (SmallAimedBullet& r : g_SmallAimedBullets) r = {30, 77, 1, 2, 3, 4, 5, 6, 7, 8, 1};
-    srand(13);
+    SeedRand(13);
     ResetFanPools();
     const BossPool smallFans[] = {BossPool::RunStage3SmallFanVolleysL, BossPool::RunStage3SmallFanVolleysR};
     int highestRingFrame = 0;
@@ -351,7 +351,7 @@ TEST_F(Fans, TheDrawAnimatesTheStripPoolsAndLeavesThePlainOnesAlone) {
     g_PlayerPos = {150.0f, 500.0f};
     g_Stage1Boss.x = -40.0f;
     g_Stage1Boss.y = 10.0f;
-    srand(2);
+    SeedRand(2);
     ResetFanPools();
     // Frame k of the animated strip painted its own blue, so the back buffer shows the frame.
     SurfaceObject& strip = g_ObjectTable[g_ImgVAL20241];

@@ -3,15 +3,19 @@
 // the three stages and the ending back to the title, with every presented frame folded into one
 // running hash. A change to the drawing code that is meant to be invisible must leave the hashes
 // as they are; a change that is meant to show must re-record them (the failure prints the values
-// to paste).
+// to paste). One run has another thread draw from the C library's rand() all through, as the sound
+// library's thread does: the game's numbers, and so its frames, must not move.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "engine/app.h"
 #include "game/coins.h"
@@ -42,6 +46,7 @@ struct HashRun {
     int desktopBits;  // the windowed and desktop-depth profiles take the desktop's depth
     int expectedBits;
     Recorded expected;
+    bool libraryDrawsBeside;  // a thread draws from the C library's rand() all through the run
 };
 
 constexpr int kFire[] = {platform::VK_SHIFT, 'C', platform::VK_CONTROL, 'V', 'B', 'N', 'M'};
@@ -123,10 +128,26 @@ std::string Hex(std::uint64_t v) {
 
 void PrintTo(const HashRun& run, std::ostream* os) { *os << run.name; }
 
+// Returns once the drawing thread has drawn more than `count` numbers.
+void WaitForLibraryDrawsBeyond(const std::atomic<long>& draws, long count) {
+    while (draws.load() <= count) std::this_thread::yield();
+}
+
 class FrameHash : public testing::TestWithParam<HashRun> {};
 
 TEST_P(FrameHash, WholeGameShowsTheRecordedFrames) {
     const HashRun& run = GetParam();
+    std::atomic<long> libraryDraws{0};
+    std::jthread drawer;  // stopped and joined also when an assertion ends the test early
+    if (run.libraryDrawsBeside) {
+        drawer = std::jthread([&libraryDraws](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                (void)std::rand();
+                ++libraryDraws;
+            }
+        });
+        WaitForLibraryDrawsBeyond(libraryDraws, 0);
+    }
     platform::SetVirtualWallTime(1234567890);  // the seed of the start-up and of every stage
     platform::SetDesktopBitsPerPixelForTest(run.desktopBits);
     ASSERT_EQ(harness::StartHeadless(*run.profile), 1);
@@ -155,6 +176,12 @@ TEST_P(FrameHash, WholeGameShowsTheRecordedFrames) {
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(p.Step(17));
     got.hash[kBackAtTitle] = p.running;
     got.frames = p.frames;
+    if (run.libraryDrawsBeside) {
+        // Still drawing at the end of the run.
+        WaitForLibraryDrawsBeyond(libraryDraws, libraryDraws.load());
+        drawer.request_stop();
+        drawer.join();
+    }
     for (const auto& box : platform::RecordedBoxes()) ADD_FAILURE() << box.text;
     EXPECT_GT(p.withShots, 100);
     EXPECT_GT(p.withExplosions, 20);
@@ -176,15 +203,17 @@ TEST_P(FrameHash, WholeGameShowsTheRecordedFrames) {
 
 // Recorded on the drawing code before its loops were made fast, each run in a process of its own
 // (as ctest runs it: a run after another starts from that one's globals).
+constexpr Recorded kFs800Sys16Bit = {{0xC7AB61243D7C52A2ull, 0x8EB4D060AD3587B6ull, 0xDF009D7162F251F9ull,
+                                       0xEFD81BB6E55F5030ull, 0xF0B16F923C2A6EB5ull},
+                                      2651};
 const HashRun kRuns[] = {
     {"fs800_32bit", &kProfileFs800, 32, 32,
      {{0x7BD345C376EC61ECull, 0x5E9BF0D184BE8CF8ull, 0x7B3266CB9CE42E77ull, 0xE9136C5086F00581ull,
        0xFFAFA962420A66CAull},
-      2651}},
-    {"fs800sys_16bit", &kProfileFs800Sys, 32, 16,
-     {{0xC7AB61243D7C52A2ull, 0x8EB4D060AD3587B6ull, 0xDF009D7162F251F9ull, 0xEFD81BB6E55F5030ull,
-       0xF0B16F923C2A6EB5ull},
-      2651}},
+      2651},
+     false},
+    {"fs800sys_16bit", &kProfileFs800Sys, 32, 16, kFs800Sys16Bit, false},
+    {"fs800sys_16bit_library_draws_beside", &kProfileFs800Sys, 32, 16, kFs800Sys16Bit, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, FrameHash, testing::ValuesIn(kRuns),

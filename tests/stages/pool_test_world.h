@@ -1,9 +1,9 @@
 // The world a boss pool test starts from: the profile, a seeded random sequence, the ship, the
 // frame time, and the three stage bosses (their x, y are the base of every muzzle).
 #pragma once
-#include <cstdlib>
 
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/play_state.h"
 #include "stages/bosses.h"
@@ -18,7 +18,7 @@ struct PoolTestWorld {
 
 inline void SetUpPoolTestWorld(const PoolTestWorld& w) {
     g_Profile = *w.profile;
-    srand(w.seed);
+    SeedRand(w.seed);
     g_PlayerPos = w.ship;
     g_PlayerAlive = 1;
     g_ClearEnemyShots = 0;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/display.h"
 #include "engine/objects.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/play_state.h"
@@ -24,7 +24,7 @@ class Spirals : public ::testing::Test {
 protected:
     void SetUp() override {
         g_Profile = kProfileFs800;
-        srand(9);
+        SeedRand(9);
         ResetSpiralPools();
         g_PlayerPos = {-3000.0f, -3000.0f};
         g_PlayerAlive = 1;
@@ -246,7 +246,7 @@ TEST_F(Spirals, TheResetParksTheArmsAndRestartsTheirCycles) {
 
 TEST_F(Spirals, TheDrawAnimatesEveryRecordOverTheStrip) {
     ASSERT_EQ(harness::StartHeadless(kProfileWin600), 1);
-    srand(4);
+    SeedRand(4);
     ResetSpiralPools();
     const SpiralArm& arm = Arm(BossPool::RunStage1SpiralRightB);
     std::span<FanBullet> records = SpiralArmRecords(arm);

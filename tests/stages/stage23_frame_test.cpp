@@ -13,6 +13,7 @@
 #include "engine/app.h"
 #include "engine/blit.h"
 #include "engine/game_hooks.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/background.h"
 #include "game/flow.h"
@@ -127,7 +128,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(harness::StartHeadless(kProfileWin600), 1);
         ASSERT_TRUE(harness::StepFrame());  // the title
-        std::srand(11);
+        SeedRand(11);
         ResetStage();
         ResetObjectPools();
         ChangeGameState(3);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/display.h"
 #include "engine/objects.h"
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/assets.h"
 #include "game/play_state.h"
@@ -301,7 +301,7 @@ TEST_F(Streams, TheResetParksEveryRecordAndKeepsTheSwerve) {
     for (StreamBullet& r : g_StreamBullets) {
         r = {99, 1, 2, 3, 4, 5, 6, 7, 8, 123.0f, 1};
     }
-    srand(11);
+    SeedRand(11);
     ResetStreamPools();
     bool sawHighFrame = false;
     for (const StreamBullet& r : g_StreamBullets) {

@@ -1,10 +1,10 @@
 // Timed volleys: the schedulers' counters, the shapes they lay out, and the falling, spreading movers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "engine/profile.h"
+#include "engine/random.h"
 #include "engine/timing.h"
 #include "game/play_state.h"
 #include "stages/bosses.h"
@@ -18,7 +18,7 @@ class Volleys : public ::testing::Test {
 protected:
     void SetUp() override {
         g_Profile = kProfileFs800;
-        srand(7);
+        SeedRand(7);
         ResetVolleyPools();
         g_PlayerPos = {-3000.0f, -3000.0f};  // out of every box
         g_PlayerAlive = 1;
