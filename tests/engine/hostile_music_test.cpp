@@ -87,10 +87,18 @@ TEST_P(HostileMusic, FramesRunOnTimeAndEscEndsTheGame) {
     harness::PostKeyDown(platform::VK_RETURN);
     double longest = 0.0;  // the game's own processor time for one frame
     int frames = 0;
-    // The title starts the game with the first frame; then the play goes on until the device has
-    // rendered enough of the piece.
-    for (; frames < 60 || platform::GetCallbackCosts().blocks < kPlayBlocks; ++frames) {
-        ASSERT_LT(Clock::now(), guard) << frames << " frames, " << platform::GetCallbackCosts().blocks << " blocks";
+    int startBlock = -1;  // the blocks rendered when the frame that started the piece was done
+    // The title starts the game, and its first frame the piece; then the play goes on until the
+    // device has rendered enough of the piece since its start (a starved machine renders many blocks
+    // while a long piece is read), and a piece that opens has sent events.
+    for (;; ++frames) {
+        platform::CallbackCosts costs = platform::GetCallbackCosts();
+        if (startBlock < 0 && g_MidiPlaying) startBlock = costs.blocks;
+        if (frames >= 60 && startBlock >= 0 && costs.blocks - startBlock >= kPlayBlocks &&
+            (piece.refused || costs.mostEvents > 0))
+            break;
+        ASSERT_LT(Clock::now(), guard) << frames << " frames, " << costs.blocks << " blocks, " << startBlock
+                                       << " when the piece started";
         double before = harness::CpuSeconds();
         ASSERT_TRUE(harness::StepFrame());
         longest = std::max(longest, harness::CpuSeconds() - before);
