@@ -58,6 +58,8 @@ constexpr int kEscPasses = 10;
 // A frame's worth of the game's processor time: more than the game's thread ever does while it
 // holds the mixer's lock.
 constexpr double kFrameSeconds = 1.0 / 60;
+// The most processor time one block of sound may cost the device's thread.
+constexpr double kBlockSeconds = 0.3;
 
 class HostileMusic : public ::testing::TestWithParam<Hostile> {};
 
@@ -118,7 +120,9 @@ TEST_P(HostileMusic, FramesRunOnTimeAndEscEndsTheGame) {
     // What the device's thread did from the start of the game to the close.
     platform::CallbackCosts costs = platform::GetCallbackCosts();
     EXPECT_LE(costs.mostEvents, costs.mostFrames / platform::kSamplesPerMidiEvent) << costs.mostFrames << " frames";
-    EXPECT_LT(costs.mostSeconds, 0.1) << costs.blocks << " blocks";
+    // A block of 23 ms of sound costs 0.006 to 0.016 s; a starved machine's cache misses have
+    // stretched one to 0.11 s. A block sent everything due at once takes seconds.
+    EXPECT_LT(costs.mostSeconds, kBlockSeconds) << costs.blocks << " blocks";
     EXPECT_LT(costs.mostWaitSeconds, kFrameSeconds) << costs.blocks << " blocks";
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("holds more than a piece may") != std::string::npos, piece.refused) << err;
