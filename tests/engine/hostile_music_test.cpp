@@ -58,6 +58,8 @@ constexpr int kEscPasses = 10;
 // A frame's worth of the game's processor time: more than the game's thread ever does while it
 // holds the mixer's lock.
 constexpr double kFrameSeconds = 1.0 / 60;
+// The most processor time one block of sound may cost the device's thread.
+constexpr double kBlockSeconds = 0.3;
 
 class HostileMusic : public ::testing::TestWithParam<Hostile> {};
 
@@ -87,10 +89,18 @@ TEST_P(HostileMusic, FramesRunOnTimeAndEscEndsTheGame) {
     harness::PostKeyDown(platform::VK_RETURN);
     double longest = 0.0;  // the game's own processor time for one frame
     int frames = 0;
-    // The title starts the game with the first frame; then the play goes on until the device has
-    // rendered enough of the piece.
-    for (; frames < 60 || platform::GetCallbackCosts().blocks < kPlayBlocks; ++frames) {
-        ASSERT_LT(Clock::now(), guard) << frames << " frames, " << platform::GetCallbackCosts().blocks << " blocks";
+    int startBlock = -1;  // the blocks rendered when the frame that started the piece was done
+    // The title starts the game, and its first frame the piece; then the play goes on until the
+    // device has rendered enough of the piece since its start (a starved machine renders many blocks
+    // while a long piece is read), and a piece that opens has sent events.
+    for (;; ++frames) {
+        platform::CallbackCosts costs = platform::GetCallbackCosts();
+        if (startBlock < 0 && g_MidiPlaying) startBlock = costs.blocks;
+        if (frames >= 60 && startBlock >= 0 && costs.blocks - startBlock >= kPlayBlocks &&
+            (piece.refused || costs.mostEvents > 0))
+            break;
+        ASSERT_LT(Clock::now(), guard) << frames << " frames, " << costs.blocks << " blocks, " << startBlock
+                                       << " when the piece started";
         double before = harness::CpuSeconds();
         ASSERT_TRUE(harness::StepFrame());
         longest = std::max(longest, harness::CpuSeconds() - before);
@@ -110,7 +120,9 @@ TEST_P(HostileMusic, FramesRunOnTimeAndEscEndsTheGame) {
     // What the device's thread did from the start of the game to the close.
     platform::CallbackCosts costs = platform::GetCallbackCosts();
     EXPECT_LE(costs.mostEvents, costs.mostFrames / platform::kSamplesPerMidiEvent) << costs.mostFrames << " frames";
-    EXPECT_LT(costs.mostSeconds, 0.1) << costs.blocks << " blocks";
+    // A block of 23 ms of sound costs 0.006 to 0.016 s; a starved machine's cache misses have
+    // stretched one to 0.11 s. A block sent everything due at once takes seconds.
+    EXPECT_LT(costs.mostSeconds, kBlockSeconds) << costs.blocks << " blocks";
     EXPECT_LT(costs.mostWaitSeconds, kFrameSeconds) << costs.blocks << " blocks";
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("holds more than a piece may") != std::string::npos, piece.refused) << err;

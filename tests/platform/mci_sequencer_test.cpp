@@ -194,10 +194,16 @@ class MusicSynth : public Sequencer {
 protected:
     void SetUp() override {
         Sequencer::SetUp();
-        WriteFile(dir_ / "hand.mid", midi_fixtures::HandWrittenPiece());
+        Play(midi_fixtures::HandWrittenPiece());
+    }
+    // Opens `piece` in place of the one open and plays it from its start.
+    void Play(const Bytes& piece) {
+        platform::MciSendString("close midi", nullptr, 0);
+        WriteFile(dir_ / "hand.mid", piece);
         ASSERT_EQ(platform::MciSendString(OpenCommand(dir_ / "hand.mid"), nullptr, 0), 0);
         ASSERT_EQ(platform::MciSendString("seek midi to start", nullptr, 0), 0);
         ASSERT_EQ(platform::MciSendString("play midi", nullptr, 0), 0);
+        rendered_ = 0;
     }
     // Renders on to `sample` samples since the play began.
     void RenderTo(int sample) {
@@ -287,8 +293,10 @@ TEST_F(MusicSynth, EachLoopStartsWithTheChannelsAtTheirDefaults) {
 }
 
 // The organ holds its notes until they are let go: after the last note-off and a moment for the
-// release, nothing sounds.
+// release, nothing sounds. Played without the reset near the end, which would end the notes itself:
+// note-offs and note-ons at velocity 0 (as most files end their notes) alone let them go.
 TEST_F(MusicSynth, NoteOffsLetTheirNotesGo) {
+    Play(midi_fixtures::HandWrittenPiece(false));
     RenderTo(11024);
     EXPECT_GE(Probe(platform::SynthProbe::kVoices), 2);
     RenderTo(36750 + 44100);
@@ -331,8 +339,11 @@ TEST_F(Sequencer, APieceBeyondTheLimitsIsRefusedWithOneLineAndSilence) {
 
 // A piece is read and checked without the mixer's lock, which its open takes only to swap it in:
 // the device's thread renders on all the while a long piece is read (2 million events; it used to
-// wait for the whole reading). Judged in processor time, which a busy machine does not stretch: no
-// block waits for the lock while the reading thread does half the open's work.
+// wait for the whole reading). Blocks must have run while it was read: two at least, as a lock held
+// throughout lets through only the block already under way. The piece is read again until they
+// have (the device's blocks come in real time, which a short open may fall between). Judged in
+// processor time, which a busy machine does not stretch: no block waits for the lock while the
+// reading thread does half the open's work.
 TEST_F(Sequencer, TheMixerRendersOnWhileAPieceIsRead) {
     WriteFile(dir_ / "long.mid", midi_fixtures::DenseChord(platform::kMaxMidiEvents));
     // The device's own thread renders, as in the game: SDL's dummy driver, in real time.
@@ -343,20 +354,30 @@ TEST_F(Sequencer, TheMixerRendersOnWhileAPieceIsRead) {
     ASSERT_EQ(platform::MciSendString(OpenCommand(midi_), nullptr, 0), 0);  // the synthesiser is loaded
     ASSERT_EQ(platform::MciSendString("close midi", nullptr, 0), 0);
     platform::ResetCallbackCosts();
-    double before = harness::CpuSeconds();
-    int result = platform::MciSendString(OpenCommand(dir_ / "long.mid"), nullptr, 0);
-    double open = harness::CpuSeconds() - before;
-    // A block that was waiting when the open ended has counted once the count moves on. The
-    // deadline only guards against a hang.
-    const int blocks = platform::GetCallbackCosts().blocks;
+    // The deadlines only guard against a hang.
     const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    double open = 0.0;  // the least processor time one open took
+    int blocksDuring = 0;
+    for (int reads = 0; reads < 20 && blocksDuring < 2; ++reads) {
+        ASSERT_LT(std::chrono::steady_clock::now(), guard);
+        const int blocks = platform::GetCallbackCosts().blocks;
+        double before = harness::CpuSeconds();
+        int result = platform::MciSendString(OpenCommand(dir_ / "long.mid"), nullptr, 0);
+        double took = harness::CpuSeconds() - before;
+        blocksDuring = platform::GetCallbackCosts().blocks - blocks;
+        ASSERT_EQ(result, 0);
+        ASSERT_EQ(platform::MciSendString("close midi", nullptr, 0), 0);
+        open = reads == 0 ? took : std::min(open, took);
+    }
+    // A block that was waiting when the last open ended has counted once the count moves on.
+    const int blocks = platform::GetCallbackCosts().blocks;
     while (platform::GetCallbackCosts().blocks == blocks) {
         ASSERT_LT(std::chrono::steady_clock::now(), guard) << "the device renders no more";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     platform::CallbackCosts costs = platform::GetCallbackCosts();
     unsetenv("SDL_AUDIODRIVER");
-    EXPECT_EQ(result, 0);
+    EXPECT_GE(blocksDuring, 2) << "no read of the piece let the device render on";
     EXPECT_LT(costs.mostWaitSeconds, open / 2)
         << "open " << open * 1000 << " ms, the longest wait " << costs.mostWaitSeconds * 1000 << " ms";
 }

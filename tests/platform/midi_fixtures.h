@@ -125,8 +125,10 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 // byte by byte: running status, meta events (two so long that their lengths take two bytes) and
 // escapes to skip, two system exclusive messages (the second a general MIDI reset near the end),
 // every kind of channel message on four channels, and after the reset a program, a controller and
-// a bend on a channel that the start of the piece leaves alone.
-inline Bytes HandWrittenPiece() {
+// a bend on a channel that the start of the piece leaves alone. Without `resetNearTheEnd` the second
+// message is for no maker either, its bytes as long, so every event keeps its time; the reset ends
+// every note still held, and a piece without it lets its notes go by their note-offs alone.
+inline Bytes HandWrittenPiece(bool resetNearTheEnd = true) {
     Bytes conductor = Cat({
         {0x00, 0xFF, 0x02, 0x81, 0x02},                  // copyright notice of 130 bytes
         Prose(130),
@@ -152,7 +154,8 @@ inline Bytes HandWrittenPiece() {
         0x18, 0x80, 0x3C, 0x40,                          // tick 48: note off 60
         0x00, 0x90, 0x40, 0x00,                          // note on 64 at velocity 0: a note off
         0x60, 0x90, 0x43, 0x46,                          // tick 144: note on 67
-        0x18, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,  // tick 168: general MIDI system on, a reset
+        0x18, 0xF0, 0x05,                                // tick 168: general MIDI system on, a reset
+        static_cast<unsigned char>(resetNearTheEnd ? 0x7E : 0x7D), 0x7F, 0x09, 0x01, 0xF7,
         0x18, 0x80, 0x43, 0x00,                          // tick 192: note off 67
         0x00, 0xFF, 0x2F, 0x00,
     };

@@ -265,20 +265,12 @@ TEST_F(HandWritten, NoteOffsReachTheSink) {
     ExpectSentAsWritten(IsNoteOff);
 }
 
-// The copyright notice (130 bytes) and the text (200) have lengths of two bytes, as long copyright,
-// text and lyric events in real files do. Each is skipped whole: the piece is read, nothing is made
-// of the text's bytes, and the bend after the text runs on the status before it.
-TEST_F(HandWritten, MetaEventsLongerThan127BytesAreSkippedWhole) {
-    ASSERT_EQ(read_, MidiRead::kOk);
-    EXPECT_EQ(sent_.size(), kHandWrittenEvents.size());
-    const Received bendAfterTheText = {5513, 5513, 0xE1, 0x7F, 0x7F, {}};
-    EXPECT_NE(std::find(sent_.begin(), sent_.end(), bendAfterTheText), sent_.end());
-    EXPECT_EQ(piece_.endSample, 36750);
-}
-
 // Everything, in order: the tracks play together, each event on its tick's sample and, on one tick,
 // the earlier track's first; meta events and escapes are skipped; the system exclusive messages are
-// sent with their bytes without the closing F7; the piece ends with its last track.
+// sent with their bytes without the closing F7; the piece ends with its last track. The copyright
+// notice (130 bytes) and the text (200) have lengths of two bytes, as long copyright, text and lyric
+// events in real files do: each is skipped whole, nothing is made of their bytes, and the bend after
+// the text runs on the status before it.
 TEST_F(HandWritten, TracksPlayTogetherAndEveryEventIsSentInItsPlace) {
     ASSERT_EQ(read_, MidiRead::kOk);
     EXPECT_EQ(sent_, kHandWrittenEvents);
