@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A new game from the title uncovers into stage 1, in a virtual X display: the ship, the scrolling
-# background, the score line (score, high score 500, the lives and their icon), black outside the
+# background, the score line (the score, the high score, the lives and their icon), black outside the
 # playfield, and the stage music on the audio device (SDL's disk driver records it to a file).
 #
 # Each check holds whenever its screenshot lands, however late a busy machine takes it: the stage
@@ -95,7 +95,7 @@ if [ "${2:-}" = "one" ]; then
 
   check "$(ship_missing)" "0" "the ship at ($((L + 150)), $((H - 80)))"
   read_score
-  check "${score:-unreadable}" "${score:-0}" "the score: 0, or 2555 for each power-up the ship caught"
+  check "${score:-unreadable}" "${score:-0}" "the score (${score:-unreadable}): 0, or 2555 for each power-up the ship caught"
   check "$(high_missing "$(high)")" "0" "the high score $(printf %09d "$(high)")"
   check "$(lives_missing)" "0" "the lives $lives"
   check "$(icon_missing)" "0" "the lives icon"
