@@ -22,7 +22,10 @@
 #include "stages/call_trace.h"
 #include "stages/schedule.h"
 #include "stages/stage1_tables.h"
+#include "game/assets.h"
+#include "platform/present.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/pixels.h"
 #include "tests/stages/trace_log.h"
 
 namespace {
@@ -311,6 +314,69 @@ TEST_F(Stage1Test, ThousandsOfFramesRunWithoutError) {
     EXPECT_EQ(g_StageFrameCount, 3200);
     EXPECT_TRUE(platform::RecordedBoxes().empty());
 }
+
+// ---------------------------------------------------------------------------------------------
+// What the screen shows in the stage's first seconds, which the real-window tests cannot time on
+// a busy machine: the launch base at (L, H - 360), the ship standing on its lower rows at
+// (L + 150, H - 80), until the launch at stage time 140 carries the base away.
+
+// Pixels of the w x h block of `object` at (sx, sy) that the frame does not show at (x, y), its
+// colour key (black) left out; none inside the rectangle `skip` (x, y, w, h) of the frame. With no
+// frame: the block's pixels that are not the key.
+int LaunchFrameMissing(const platform::Surface* frame, int x, int y, int object, int sx, int sy, int w, int h,
+                       const int (&skip)[4] = {0, 0, 0, 0}) {
+    const platform::Surface& src = *g_ObjectTable[object].surface;
+    int missing = 0;
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            const int fx = x + i, fy = y + j;
+            if (fx >= skip[0] && fx < skip[0] + skip[2] && fy >= skip[1] && fy < skip[1] + skip[3]) continue;
+            const test_pixels::Rgb want = test_pixels::At(src, sx + i, sy + j);
+            if (want == test_pixels::Rgb{0, 0, 0}) continue;
+            missing += frame == nullptr || !(test_pixels::At(*frame, fx, fy) == want);
+        }
+    }
+    return missing;
+}
+
+class Stage1LaunchBase : public ::testing::TestWithParam<const DisplayProfile*> {};
+
+TEST_P(Stage1LaunchBase, StandsUnderTheShipUntilTheLaunchThenLeaves) {
+    const DisplayProfile& p = *GetParam();
+    const int L = p.left, H = p.height;
+    ASSERT_EQ(harness::StartHeadless(p), 1);
+    ASSERT_TRUE(harness::StepFrame());  // the title
+    harness::PostKeyDown(platform::VK_RETURN);
+    ASSERT_TRUE(harness::StepFrame());
+    harness::PostKeyUp(platform::VK_RETURN);
+    harness::DrainMessages();
+    ASSERT_EQ(g_GameState, 2);
+
+    // The ship and its flame (lit from stage time 70) cover the base's lower middle.
+    const int ship[4] = {L + 150, H - 80, 60, 80};
+    int checked = 0;
+    // Every 20th frame once the stage has uncovered, until the first enemies may fly over the base.
+    for (int frame = 0; g_StageTime < 120.0f; ++frame) {
+        ASSERT_TRUE(harness::StepFrame());
+        if (g_Transition.step != 0 || frame % 20 != 0 || g_StageTime >= 120.0f) continue;
+        SCOPED_TRACE(g_StageTime);
+        const platform::Surface* shown = platform::PresentedFrame();
+        EXPECT_EQ(LaunchFrameMissing(shown, L, H - 360, g_ImgKiti01, 0, 0, 360, 360, ship), 0);
+        EXPECT_EQ(LaunchFrameMissing(shown, L + 150, H - 80, g_ImgMYME1, 180, 0, 60, 70), 0);
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+
+    // Four seconds after the launch the base has scrolled out of view: its place shows almost none
+    // of it.
+    while (g_StageTime < 220.0f) ASSERT_TRUE(harness::StepFrame());
+    const int opaque = LaunchFrameMissing(nullptr, L, H - 360, g_ImgKiti01, 0, 0, 360, 360, ship);
+    EXPECT_GT(LaunchFrameMissing(platform::PresentedFrame(), L, H - 360, g_ImgKiti01, 0, 0, 360, 360, ship),
+              opaque * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, Stage1LaunchBase, ::testing::ValuesIn(kAllProfiles),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 // ---------------------------------------------------------------------------------------------
 // The schedule types, run on stage 1's tables.

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Enter on the title uncovers into stage 1, in a virtual X display: the launch base, the scrolling
-# background, the score line (score 0, high score 500, the lives and their icon), and the stage
-# music on the audio device (SDL's disk driver records it to a file).
+# A new game from the title uncovers into stage 1, in a virtual X display: the ship, the scrolling
+# background, the score line (the score, the high score, the lives and their icon), black outside the
+# playfield, and the stage music on the audio device (SDL's disk driver records it to a file).
+#
+# Each check holds whenever its screenshot lands, however late a busy machine takes it: the stage
+# clock runs on real time, so a check of what the stage shows only in its first seconds (the launch
+# base) would fail on a starved machine; the headless frame tests pin those. The game is started
+# with O (hits cost nothing), so no death changes the lives, covers the ship or pauses the stage;
+# a ship that never fires scores only by catching a falling power-up.
 # Usage: stage1_screens.sh BIN_DIR
 set -u
 bin="$1"
@@ -47,12 +53,31 @@ if [ "${2:-}" = "one" ]; then
 
   audio_bytes() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
   heard() { [ "$(audio_peak)" -gt 1000 ]; }
-  # The stage has uncovered: the launch base and the ship at the bottom, the lives icon at the top.
-  base_missing() { missing stage IMAGE/BACK/Kiti01.BMP 360x280+0+0 "$L" $((H - 360)); }
+  # The ship stands where a new game puts it until a key moves it, with its engine flame (lit a few
+  # seconds in) behind it; the score line is drawn over everything on every frame.
   ship_missing() { missing stage IMAGE/MYME1.BMP 60x70+180+0 $((L + 150)) $((H - 80)); }
   icon_missing() { missing stage IMAGE/MYMY.BMP 24x10+200+70 $((L + 255)) 6; }
-  stage_shown() { [ "$(base_missing)" = 0 ] && [ "$(ship_missing)" = 0 ] && [ "$(icon_missing)" = 0 ]; }
-  band="360x$((H - 360 - 30))+${L}+30"  # between the score line and the launch base
+  # Score S: its first digit lies left of the playfield, the other eight show.
+  score_missing() { number_missing stage IMAGE/SUJI09_2.BMP "$(printf %08d "$1")" "$L" 20 0 20 25 0 20 0; }
+  high_missing() { number_missing stage IMAGE/MYMY.BMP "$(printf %09d "$1")" $((L + 160)) 10 6 7 10 8 7 70; }
+  lives_missing() { number_missing stage IMAGE/MYMY.BMP "$lives" $((L + 280)) 10 6 7 10 8 7 70; }
+  # The score the shot shows: 0, or the points of the power-ups the ship caught where it stands.
+  score=""
+  read_score() {
+    local k
+    for ((k = 0; k <= 6; k++)); do
+      if [ "$(score_missing $((2555 * k)))" = 0 ]; then score=$((2555 * k)); return 0; fi
+    done
+    score=""; return 1
+  }
+  high() { echo $(( score > 500 ? score : 500 )); }  # the high score a new game shows beside it
+  # A shot in which nothing flying past covers the ship or the score line.
+  stage_shown() {
+    [ "$(ship_missing)" = 0 ] && [ "$(icon_missing)" = 0 ] && [ "$(lives_missing)" = 0 ] &&
+      read_score && [ "$(high_missing "$(high)")" = 0 ]
+  }
+  # Above the launch base's place: the background scrolls there from the first frame on.
+  band="360x$((H - 360 - 30))+${L}+30"
   scrolled() { [ "$(differing stage later "$band")" -gt 1000 ]; }
 
   "$bin/$name" & pid=$!
@@ -64,18 +89,15 @@ if [ "${2:-}" = "one" ]; then
   check "$(audio_peak)" "0" "the title is silent"
 
   xdotool windowfocus --sync "$win" 2>/dev/null
-  hold_key Return shot_and stage left_title stage
-  # The launch base stands until 7 seconds into the stage.
+  hold_key o shot_and stage left_title stage
   wait_shot stage stage_shown
   check "$(identify -format '%wx%h' "$work/stage.png")" "${W}x${H}" "screen size"
 
-  # The ship stands on the launch base's lower rows; above it the base shows whole.
-  check "$(base_missing)" "0" "the launch base at ($L, $((H - 360)))"
   check "$(ship_missing)" "0" "the ship at ($((L + 150)), $((H - 80)))"
-  # Score 0: its first digit lies left of the playfield, the other eight show.
-  check "$(number_missing stage IMAGE/SUJI09_2.BMP 00000000 "$L" 20 0 20 25 0 20 0)" "0" "the score 00000000"
-  check "$(number_missing stage IMAGE/MYMY.BMP 000000500 $((L + 160)) 10 6 7 10 8 7 70)" "0" "the high score 000000500"
-  check "$(number_missing stage IMAGE/MYMY.BMP "$lives" $((L + 280)) 10 6 7 10 8 7 70)" "0" "the lives $lives"
+  read_score
+  check "${score:-unreadable}" "${score:-0}" "the score (${score:-unreadable}): 0, or 2555 for each power-up the ship caught"
+  check "$(high_missing "$(high)")" "0" "the high score $(printf %09d "$(high)")"
+  check "$(lives_missing)" "0" "the lives $lives"
   check "$(icon_missing)" "0" "the lives icon"
   if [ "$L" -gt 0 ]; then
     check "$(max_in stage "${L}x${H}+0+0")" "0" "black left of the playfield"
