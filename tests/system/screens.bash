@@ -91,10 +91,13 @@ in_xvfb() {  # SCREEN SCRIPT ARGS...
 # The sanitizers write what they report to $work/sanitizer.PID, a file per process, so that a
 # game's leak check can be told from another's; wait_exit shows a game's file on stderr when the
 # game ends, and the end of the script those of the rest (games killed, helpers).
+# The renderer's shader cache is off: it writes to disk from a thread of idle priority, which on
+# busy cores gets no processor time for minutes, and closing the display waits for it.
 # (The TERM that ends the script's group also goes through the EXIT trap, which removes it.)
 # Expects `here`, the scripts' folder.
 game_env() {
   export SDL_AUDIODRIVER=dummy
+  export MESA_SHADER_CACHE_DISABLE=true
   work="$(mktemp -d)"
   export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0:log_path=$work/sanitizer"
   export XDG_RUNTIME_DIR="$work"
