@@ -312,10 +312,11 @@ int StartProgram(int showCommand) {
 
 int WinMain(void*, void*, const char*, int showCommand) {
     int started = StartProgram(showCommand);
-    // A window that cannot be made is a failure, not the quiet 0 of a second instance.
-    if (started == kStartFailed) return 1;
-    if (started == 0) return 0;
-    while (RunLoopPass() != kPassQuit) {
+    if (started == 1) {
+        while (RunLoopPass() != kPassQuit) {
+        }
     }
-    return 0;
+    ShutdownSystem();
+    // A window that cannot be made is a failure, not the quiet 0 of a second instance.
+    return started == kStartFailed ? 1 : 0;
 }

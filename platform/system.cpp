@@ -1,11 +1,17 @@
 #include "platform/system.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/audio.h"
 #include "platform/messages.h"
+#include "platform/present.h"
 
 namespace platform {
 namespace {
@@ -43,6 +49,21 @@ std::string NoDisplayText(const std::string& detail) {
     return text;
 }
 
+// Every library loaded so far stays mapped until the process ends. Shutting SDL down makes the
+// video driver unload the renderer's library, and its allocations that the display libraries still
+// point to would then be reported by the leak check at exit, with frames it can no longer name.
+void KeepLibrariesLoaded() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* list) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+}
+
 }  // namespace
 
 bool InitSystem(bool headless) {
@@ -70,6 +91,15 @@ bool InitSystem(bool headless) {
     CloseOnTerminateSignal();
     g_initialised = true;
     return true;
+}
+
+void ShutdownSystem() {
+    CloseAudio();
+    ShutdownPresenter();
+    if (!g_initialised) return;
+    KeepLibrariesLoaded();
+    SDL_Quit();
+    g_initialised = false;
 }
 
 bool IsHeadless() { return g_headless; }

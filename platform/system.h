@@ -11,6 +11,11 @@ namespace platform {
 // Headless forces the dummy video driver. Otherwise only a driver that shows windows is accepted:
 // false, with the reason in SystemStartError(), when there is no display to open.
 bool InitSystem(bool headless);
+// Ends what the platform layer started, the last thing before the program returns: the sound
+// device's thread and the soundfont loader, then SDL, whose video driver takes the renderer's
+// threads with it. No thread of the platform layer or its libraries runs afterwards, so the
+// leak check at exit finds the process alone. InitSystem may start it again.
+void ShutdownSystem();
 bool IsHeadless();
 // Why the last InitSystem failed, in plain words.
 const std::string& SystemStartError();

@@ -1,8 +1,11 @@
 // The application frame: the loop's passes, the first-frame flag, activation, the window
 // procedure's rows and the two ways to shut down.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "engine/blit.h"
 #include "engine/input.h"
 #include "engine/timing.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -235,11 +239,19 @@ TEST_F(Frame, NoStateRoutineRunsAfterShutdown) {
     EXPECT_EQ(RunLoopPass(), kPassIdle);
 }
 
-TEST_F(Frame, WinMainReturnsZeroAfterEsc) {
+// Returning, WinMain leaves nothing running for the leak check at exit: SDL is shut down, and the
+// sound device's thread (a real device, SDL's dummy driver) is gone with the rest.
+TEST_F(Frame, WinMainReturnsZeroAfterEscWithOnlyItsThreadLeft) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::SetAudioOutput(platform::AudioOutput::kSdlDevice);
     harness::SetUpHeadless(kProfileWin480);
     harness::PostKeyDown(VK_ESCAPE);
     EXPECT_EQ(WinMain(nullptr, nullptr, "ignored --options", 10), 0);
     EXPECT_FALSE(HasMainWindow());
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    EXPECT_EQ(std::distance(begin(tasks), end(tasks)), 1);
+    platform::SetAudioOutput(platform::AudioOutput::kDefault);
 }
 
 TEST_F(Frame, MoveSignExtendsEachWord) {

@@ -8,6 +8,31 @@
 title="ZODOZAVADER SF SHOOTING GAME"
 deadline=${deadline:-90}
 
+# A game's leak check at exit can fail without finding anything: the checker's own thread that
+# stops the others for the scan may crash ("Tracer caught signal", then "LeakSanitizer has
+# encountered a fatal error") and end the game with status 1. That says nothing about the game, so
+# the run that saw it ends with this status (wait_exit), and in_own_xvfb starts it once more in a
+# new display. A leak report is never taken for it, and a second crash fails the test.
+checker_crash_status=75
+
+# Runs a command in a virtual X display of its own, SCREEN being WIDTHxHEIGHT; returns its status,
+# after running it once more when it ended on a leak checker's crash (see checker_crash_status).
+in_own_xvfb() {  # SCREEN COMMAND...
+  local status
+  in_one_xvfb "$@"
+  status=$?
+  if [ "$status" = "$checker_crash_status" ]; then
+    echo "(a game's leak checker crashed: the run starts once more)"
+    in_one_xvfb "$@"
+    status=$?
+    if [ "$status" = "$checker_crash_status" ]; then
+      echo "FAIL: a game's leak checker crashed in the second run too"
+      status=1
+    fi
+  fi
+  return "$status"
+}
+
 # Runs a command in a virtual X display of its own, SCREEN being WIDTHxHEIGHT; returns its status.
 # The server picks a free display number itself (-displayfd), so scripts that run at the same time
 # never share, or shut down, each other's display (xvfb-run -a can hand two of them the same one).
@@ -16,7 +41,7 @@ deadline=${deadline:-90}
 # The command runs in a process group of its own, ended with the display however this script ends
 # (a failed check, Ctrl-C, a timeout's TERM): every game, helper and error box it started goes with
 # it, also a box's process whose game was killed first.
-in_own_xvfb() {  # SCREEN COMMAND...
+in_one_xvfb() {  # SCREEN COMMAND...
   local screen="$1" number status
   shift
   xvfb_dir="$(mktemp -d)"
@@ -63,16 +88,42 @@ in_xvfb() {  # SCREEN SCRIPT ARGS...
 # What every game a script starts runs with: no sound card (a script that records the sound picks
 # its driver afterwards), the leak suppressions, and a scratch folder `work`, removed at the end,
 # that is also the private runtime folder, so its single-instance lock meets no other test's.
+# The sanitizers write what they report to $work/sanitizer.PID, a file per process, so that a
+# game's leak check can be told from another's; wait_exit shows a game's file on stderr when the
+# game ends, and the end of the script those of the rest (games killed, helpers).
+# The renderer's shader cache is off: it writes to disk from a thread of idle priority, which on
+# busy cores gets no processor time for minutes, and closing the display waits for it.
 # (The TERM that ends the script's group also goes through the EXIT trap, which removes it.)
 # Expects `here`, the scripts' folder.
 game_env() {
   export SDL_AUDIODRIVER=dummy
-  export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0"
+  export MESA_SHADER_CACHE_DISABLE=true
   work="$(mktemp -d)"
+  export LSAN_OPTIONS="suppressions=$here/../lsan.supp:print_suppressions=0:log_path=$work/sanitizer"
   export XDG_RUNTIME_DIR="$work"
-  trap 'rm -rf "$work"' EXIT
+  trap 'show_sanitizer_logs "$work"/sanitizer.*; rm -rf "$work"' EXIT
   trap 'exit 143' TERM
 }
+
+# Copies sanitizer reports to stderr, each once.
+show_sanitizer_logs() {  # FILE...
+  local log
+  for log in "$@"; do
+    [ -f "$log" ] || continue
+    case "$log" in *.shown) continue ;; esac
+    echo "--- ${log##*/}:" >&2
+    cat "$log" >&2
+    mv "$log" "$log.shown"
+  done
+}
+
+# Whether the leak checker of game PID crashed and reported no leak (its report, once shown).
+leak_checker_crashed() {  # PID
+  local log="$work/sanitizer.$1.shown"
+  [ -f "$log" ] && grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+    grep -q "Tracer caught signal" "$log" && ! grep -q "ERROR: LeakSanitizer: detected memory leaks" "$log"
+}
+
 fail=0
 check() {
   if [ "$1" != "$2" ]; then echo "FAIL: ${name:+$name: }$3 (got '$1', want '$2')"; fail=1
@@ -102,10 +153,18 @@ window_of_size() {  # W H
 }
 find_window() { wait_for window_of_size "$@"; }  # W H: prints the window id
 
-# Waits for process PID to end; sets rc to its exit code, or to "running".
+# Waits for game PID to end; sets rc to its exit code, or to "running". A game whose leak checker
+# crashed ends the script with $checker_crash_status, so that the run starts again, unless a check
+# has failed already (then it is not run again, and rc fails its check).
 wait_exit() {
   rc=running
   if wait_for eval "! kill -0 $1 2>/dev/null"; then wait "$1"; rc=$?; fi
+  [ "$rc" = running ] && return
+  show_sanitizer_logs "$work/sanitizer.$1"
+  if leak_checker_crashed "$1"; then
+    echo "(the leak checker crashed as game $1 ended with status $rc; it reported no leak)"
+    [ "$fail" = 0 ] && exit "$checker_crash_status"
+  fi
 }
 
 # The title reads a key only while it is held when a title frame runs: holds KEY until the command

@@ -36,8 +36,8 @@ for p in "${pids[@]}"; do
   if kill -0 "$p" 2>/dev/null; then
     game="$p"
   else
-    wait "$p"
-    check "$?" 0 "a start beside the running game ends with 0"
+    wait_exit "$p"
+    check "$rc" 0 "a start beside the running game ends with 0"
   fi
 done
 [ -n "$game" ] || { check "none" "one" "games running after four starts at once"; stop_all; exit 1; }

@@ -20,7 +20,8 @@ start_game() {
 
 # 1. The window, the second instance and Esc.
 start_game
-"$bin/shooter_win480"; check "$?" "0" "second instance exits with 0"
+"$bin/shooter_win480" & wait_exit "$!"
+check "$rc" "0" "second instance exits with 0"
 check "$(kill -0 "$pid" 2>/dev/null && echo alive)" "alive" "first instance keeps running"
 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key --clearmodifiers Escape
