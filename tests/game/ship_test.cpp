@@ -447,12 +447,7 @@ TEST_F(ShipTest, FragmentsPlayFifteenSheetFramesAndParkWhenTheyLeave) {
 
 TEST(ShipInStage, KeysHeldThroughTheLaunchMoveAndFireOnlyFromStageTime150) {
     ASSERT_EQ(harness::StartHeadless(kProfileWin600), 1);
-    ASSERT_TRUE(harness::StepFrame());  // the title
-    harness::PostKeyDown(platform::VK_RETURN);
-    ASSERT_TRUE(harness::StepFrame());
-    harness::PostKeyUp(platform::VK_RETURN);
-    harness::DrainMessages();
-    ASSERT_EQ(g_GameState, 2);
+    ASSERT_TRUE(harness::EnterStage1FromTitle());
     const FloatPoint start = g_PlayerPos;
     harness::PostKeyDown(VK_RIGHT);
     harness::PostKeyDown('V');

@@ -87,6 +87,15 @@ bool DrainMessages(int maxPasses) {
     return true;
 }
 
+bool EnterStage1FromTitle() {
+    if (!StepFrame()) return false;  // the title
+    PostKeyDown(platform::VK_RETURN);
+    if (!StepFrame()) return false;
+    PostKeyUp(platform::VK_RETURN);
+    DrainMessages();
+    return g_GameState == 2;
+}
+
 void PostKeyDown(int vk, bool repeat) {
     platform::LPARAM lp = 1;
     if (repeat) lp |= platform::LPARAM(1) << 30;

@@ -30,6 +30,9 @@ bool DrainMessages(int maxPasses = 1000);
 // Posts a key-down (or key-up) message as the keyboard would.
 void PostKeyDown(int vk, bool repeat = false);
 void PostKeyUp(int vk);
+// From the title's first frame on, Enter held for one frame: a new game. True when its stage 1 has
+// begun.
+bool EnterStage1FromTitle();
 // Runs loop passes until WM_QUIT; true when it came within maxPasses.
 bool RunUntilQuit(int maxPasses = 10000);
 // The folder with the generated data beside the built executables.

@@ -330,12 +330,7 @@ class BossDefeatInStage : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(harness::StartHeadless(kProfileWin600), 1);
-        ASSERT_TRUE(harness::StepFrame());  // the title
-        harness::PostKeyDown(platform::VK_RETURN);
-        ASSERT_TRUE(harness::StepFrame());
-        harness::PostKeyUp(platform::VK_RETURN);
-        harness::DrainMessages();
-        ASSERT_EQ(g_GameState, 2);
+        ASSERT_TRUE(harness::EnterStage1FromTitle());
         ASSERT_TRUE(harness::StepFrame());
     }
     // Seconds of frame time until the stage has ended.

@@ -345,12 +345,7 @@ TEST_P(Stage1LaunchBase, StandsUnderTheShipUntilTheLaunchThenLeaves) {
     const DisplayProfile& p = *GetParam();
     const int L = p.left, H = p.height;
     ASSERT_EQ(harness::StartHeadless(p), 1);
-    ASSERT_TRUE(harness::StepFrame());  // the title
-    harness::PostKeyDown(platform::VK_RETURN);
-    ASSERT_TRUE(harness::StepFrame());
-    harness::PostKeyUp(platform::VK_RETURN);
-    harness::DrainMessages();
-    ASSERT_EQ(g_GameState, 2);
+    ASSERT_TRUE(harness::EnterStage1FromTitle());
 
     // The ship and its flame (lit from stage time 70) cover the base's lower middle.
     const int ship[4] = {L + 150, H - 80, 60, 80};
